@@ -18,6 +18,7 @@
 #include "services/session/Session.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -160,6 +161,73 @@ void BM_PagesAddToBookInProcess(benchmark::State& state)
     state.counters["page_count_after"] = pageCount;
 }
 BENCHMARK(BM_PagesAddToBookInProcess)->Unit(benchmark::kMillisecond);
+
+/// A new document of four pages in a session of this process, with a text frame showing the page
+/// number on its master when `masterText`; null when it could not be made.
+std::unique_ptr<qv::headless::HeadlessSession> fourPageDocument(bool masterText)
+{
+    std::unique_ptr<qv::headless::HeadlessSession> session = qv::bench::benchSession();
+    if (!session->call(QStringLiteral("new_document"), { { "pages", 4 } }).ok())
+        return nullptr;
+    const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
+        { "height", 20 }, { "text", "Page {{page}}" } };
+    if (masterText
+        && !session->call(QStringLiteral("create_objects"), { { "master", "A" }, { "objects", QJsonArray { folio } } })
+                .ok())
+        return nullptr;
+    return session;
+}
+
+// A batch of range(0) steps of pages add, each one page, on four pages whose master shows the page
+// number (range(1) = 1) or holds nothing: the time a step, which must not grow with the steps,
+// and the peak memory the batch adds, which must not grow with the steps times the pages.
+void BM_BatchOfPagesAdd(benchmark::State& state)
+{
+    const int steps = int(state.range(0));
+    const bool masterText = state.range(1) != 0;
+    const QJsonObject step { { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" } } } };
+    QJsonArray operations;
+    for (int i = 0; i < steps; ++i)
+        operations.append(step);
+    double batchMs = 0;
+    double peakAddedMiB = 0;
+    int pageCount = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<qv::headless::HeadlessSession> session = fourPageDocument(masterText);
+        if (!session || !session->waitForLayout()) {
+            state.SkipWithError("the document could not be made");
+            return;
+        }
+        const double before = qv::bench::resetPeakMemory();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const qv::headless::HeadlessSession::Result done
+            = session->call(QStringLiteral("batch"), { { "operations", operations } });
+        batchMs = millisSince(start);
+        state.PauseTiming();
+        peakAddedMiB = qv::bench::statusMiB("VmHWM") - before;
+        if (!done.ok()) {
+            state.SkipWithError("the batch failed");
+            return;
+        }
+        pageCount = int(session->document()->data()->pages.size());
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["batch_ms"] = batchMs;
+    state.counters["per_step_us"] = batchMs * 1000 / steps;
+    state.counters["peak_added_MiB"] = peakAddedMiB;
+    state.counters["pages_after"] = pageCount;
+}
+BENCHMARK(BM_BatchOfPagesAdd)
+    ->ArgNames({ "steps", "master_text" })
+    ->Args({ 1000, 0 })
+    ->Args({ 1000, 1 })
+    ->Args({ 2000, 1 })
+    ->Args({ 20000, 1 })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 /// Reading calls of one tool measured through the pipes, after the first.
 constexpr int kResourceCalls = 1000;

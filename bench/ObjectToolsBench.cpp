@@ -210,6 +210,47 @@ BENCHMARK(BM_CreateObjects)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// One text frame created by create_objects in a document already holding range(0) text frames,
+// each a story of its own, laid out whole before the call: the call and the layout it starts,
+// until complete, which must not grow with the stories the document holds. Each frame is undone
+// untimed, so every iteration starts from the same document.
+void BM_CreateTextFrameAmongStories(benchmark::State& state)
+{
+    const int stories = int(state.range(0));
+    std::unique_ptr<qv::headless::HeadlessSession> session = newSession();
+    QJsonArray specs;
+    for (int i = 0; i < stories; ++i)
+        specs.append(createdSpec(i, true));
+    if (!session || !session->call(QStringLiteral("create_objects"), { { "objects", specs } }).ok()
+        || !session->waitForLayout()) {
+        state.SkipWithError("the stories could not be made");
+        return;
+    }
+    const QJsonObject frame { { "objects",
+        QJsonArray { QJsonObject { { "type", "text_frame" }, { "x", 10 }, { "y", 10 }, { "width", 90 },
+            { "height", 30 }, { "text", "New" } } } } };
+    std::vector<double> millis;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool made = session->call(QStringLiteral("create_objects"), frame).ok() && session->waitForLayout();
+        millis.push_back(millisSince(start));
+        state.PauseTiming();
+        if (!made || !session->call(QStringLiteral("undo"), {}).ok() || !session->waitForLayout()) {
+            state.SkipWithError("the frame or its undo failed");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = qv::bench::percentile(millis, 0.5);
+}
+BENCHMARK(BM_CreateTextFrameAmongStories)
+    ->ArgNames({ "stories" })
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

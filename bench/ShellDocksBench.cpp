@@ -30,6 +30,8 @@
 
 namespace {
 
+/// Longest stretch of event processing while the book's file is being read.
+constexpr int kOpenSliceMs = 5;
 /// The panels beside the canvas's: the ids the built-in workspaces arrange, and one more.
 const QStringList kPanelIds = { QStringLiteral("pages"), QStringLiteral("layers"), QStringLiteral("links"),
     QStringLiteral("stroke"), QStringLiteral("swatches"), QStringLiteral("color"), QStringLiteral("paragraphStyles"),
@@ -132,12 +134,15 @@ void BM_ShellStatusBarPerPageChange(benchmark::State& state)
     qv::model::saveDocumentFile(*qv::bench::exportBookDocument(qv::bench::kExportBookPages)->data(), path);
     std::unique_ptr<qv::ui::MainWindow> window = makeWindow();
     window->show();
-    if (!window->openFile(path)) {
+    window->openFile(path);
+    while (window->isOpening())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kOpenSliceMs);
+    QCoreApplication::processEvents();
+    qv::services::OpenDocument* document = window->activeDocument();
+    if (!document) {
         state.SkipWithError("the book did not open");
         return;
     }
-    QCoreApplication::processEvents();
-    qv::services::OpenDocument* document = window->activeDocument();
     const auto pages = document->document()->data()->pages;
     double refreshNs = 0;
     qsizetype next = 0;

@@ -1,11 +1,15 @@
 // The desktop program's start: the main window from construction to its first paint, empty and
 // with a book opened after it (to the document attached and its first spread's frame laid out);
 // and the hand-over of a later start's arguments, in-process (connect, write, the running instance
-// reading and closing) and as a whole second start of the built program (process start to exit).
+// reading and closing) and as a whole second start of the built program (process start to exit);
+// and the open of a hostile document of 100 000 objects on one page, with the longest the window
+// went without answering input meanwhile.
 //
 // The yardstick: a desktop layout program measured on this kind of machine takes 1.4 s to start and
 // 7.3 s to show the 200-page book's first page (57 s for 1 000 pages), an empty grey window meanwhile.
 
+#include "DesktopBenchFolders.h"
+#include "DocumentBuilder.h"
 #include "ExportBook.h"
 #include "GuiBenchmarkMain.h"
 
@@ -24,40 +28,29 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 /// Longest any step may take before the benchmark gives up; never reached when it works.
 constexpr int kGiveUpMs = 60000;
+/// How long the hostile open's watch goes on after the layout completed, for what the window does
+/// with it (paint, panels).
+constexpr int kSettleMs = 500;
 /// The user the benchmark's instances run as.
 constexpr char kBenchUser[] = "shellbench";
 /// A character of the book's story that lies in the first page's frame, near its end: once it is
 /// placed there, the first spread is laid out.
 constexpr int kFirstSpreadCharacter = 4500;
 
-/// The settings and socket folders of the benchmark's own, so that no run touches the user's.
-struct BenchFolders
+qv::bench::DesktopBenchFolders& folders()
 {
-    BenchFolders()
-        : sockets(QStringLiteral("/tmp/qv-bench-XXXXXX"))
-    {
-        qputenv("SELLEVON_SETTINGS_DIR", QFile::encodeName(settings()));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sockets.path()));
-        qputenv("USER", kBenchUser);
-        QFile::setPermissions(sockets.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString settings() const { return root.filePath(QStringLiteral("settings")); }
-    QTemporaryDir root;
-    QTemporaryDir sockets;
-};
-
-BenchFolders& folders()
-{
-    static BenchFolders instance;
+    static qv::bench::DesktopBenchFolders instance(kBenchUser);
     return instance;
 }
 
@@ -135,7 +128,8 @@ void BM_ShellBookFirstSpread(benchmark::State& state)
         timer.start();
         std::unique_ptr<qv::ui::MainWindow> window = paintedWindow();
         painted += double(timer.nsecsElapsed()) / 1e6;
-        if (!window->openFile(path)) {
+        window->openFile(path);
+        if (!processUntil([&] { return !window->isOpening(); }) || !window->activeDocument()) {
             state.SkipWithError("the book did not open");
             return;
         }
@@ -155,6 +149,83 @@ void BM_ShellBookFirstSpread(benchmark::State& state)
     state.counters["opened_ms"] = benchmark::Counter(opened, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShellBookFirstSpread)->Arg(qv::bench::kExportBookPages)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The file of a one-page document holding `count` small rectangles, written on first use: an
+/// outside document of hostile size, which the window must open without going deaf to input.
+QString manyObjectsFile(int count)
+{
+    const QString path = folders().root.filePath(QStringLiteral("objects-%1.qvlay").arg(count));
+    if (QFile::exists(path))
+        return path;
+    qv::model::Document document;
+    document.reset(qv::model::DocumentData(qv::model::NewDocumentOptions()));
+    DocumentBuilder builder(document);
+    builder.build([&](qv::model::Draft& draft) {
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect(20 + (i % 300) * 1.8, 20 + (i / 300 % 320) * 2.4, 1.5, 1.5);
+            builder.addObjectTo(draft, qv::model::makeRectObject(qv::model::ObjectKind::shape, rect), 0);
+        }
+    });
+    qv::model::saveDocumentFile(*document.data(), path);
+    return path;
+}
+
+/// The longest the GUI thread went without coming back to its event loop, as a zero-interval
+/// timer sees it: the longest a click would have waited for an answer.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+            m_sinceTick.start();
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    /// The longest gap between two ticks so far, the one running now included.
+    double longestMs() const { return std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+};
+
+// Opening a one-page document of 100 000 objects from File > Open in a shown window: the time to
+// the document's tab and the longest the window did not answer meanwhile (it must stay below half
+// a second however long the open takes).
+void BM_ShellOpenManyObjects(benchmark::State& state)
+{
+    const QString path = manyObjectsFile(int(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        std::unique_ptr<qv::ui::MainWindow> window = paintedWindow();
+        QElapsedTimer timer;
+        timer.start();
+        const StallWatch watch;
+        window->openFile(path);
+        if (!processUntil([&] { return !window->isOpening(); }) || !window->activeDocument()) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        // What follows the tab (the layout, the canvas's first paint, the panels) counts too.
+        qv::services::LayoutService* layout = window->activeDocument()->layoutService();
+        if (!processUntil([&] { return layout->isComplete(); })) {
+            state.SkipWithError("the layout did not complete");
+            return;
+        }
+        QElapsedTimer settle;
+        settle.start();
+        processUntil([&] { return settle.elapsed() > kSettleMs; });
+        longest = std::max(longest, watch.longestMs());
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_ShellOpenManyObjects)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// A running instance on a thread of its own, as another process would serve it.
 class RunningInstance

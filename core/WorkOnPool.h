@@ -13,6 +13,8 @@ size_t poolWorkers();
 /// Calls `work(i)` for every i below `count`, on the global thread pool's threads and the calling
 /// one, and returns when every call has returned. Each thread takes the next index nobody took, so
 /// the caller never waits for a helper still queued behind other work: it does what is left itself.
+/// A call that throws ends the work: indices not yet taken are skipped, and the first exception
+/// is thrown again on the calling thread once the calls running have returned.
 void runOnPool(size_t count, const std::function<void(size_t)>& work);
 
 } // namespace qv::core

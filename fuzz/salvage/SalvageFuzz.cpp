@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previous = cut.position;
     }
     QStringList notes;
-    if (qv::services::salvageDocument(document, QStringLiteral("/fuzz/damaged.qvlay"), bytes, report, {}, &notes)
-        && (document.data()->pages.isEmpty() || notes.size() < 2))
+    qv::model::DocumentData salvaged;
+    if (qv::services::salvageDocument(salvaged, QStringLiteral("/fuzz/damaged.qvlay"), bytes, report, {}, &notes)
+        && (salvaged.pages.isEmpty() || notes.size() < 2))
         std::abort();
     return 0;
 }

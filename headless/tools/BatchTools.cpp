@@ -6,6 +6,7 @@
 #include "headless/args/ArgReader.h"
 #include "model/document/Document.h"
 #include "services/UndoMacro.h"
+#include "services/layout/LayoutService.h"
 #include "services/session/OpenDocument.h"
 #include "vocabulary/KeyVocabulary.h"
 #include "vocabulary/ToolDefinitions.h"
@@ -179,10 +180,15 @@ HeadlessSession::Result HeadlessSession::batch(const QJsonObject& args)
     if (!checkBatchSteps(operations.toArray(), steps, refusal))
         return refusal;
 
-    // Immediate mode: each step sees its own signals delivered (layout, links) before the next.
+    // Immediate mode: each step sees its own signals delivered (links, the layout when a step
+    // reads it) before the next.
     qv::services::UndoMacro macro(*open->document(), undoName, qv::services::UndoMacro::kImmediate);
     StepResults results;
     {
+        // The layout is composed when a step reads it and once at the end, not after every
+        // step: a layout a step's change made and no one read would be work and memory that
+        // grow with the steps times the document's size.
+        qv::services::LayoutHold layoutHold(*open->layoutService());
         const BatchDepth depth(m_batchDepth, m_batchAnswersFull);
         for (qsizetype i = 0; i < steps.size(); ++i) {
             m_batchAnswersFull = results.full();
@@ -193,6 +199,11 @@ HeadlessSession::Result HeadlessSession::batch(const QJsonObject& args)
                         .arg(QString::number(i + 1), steps.at(i).first, step.error));
             }
             results.add(int(i + 1), steps.at(i).first, step.data);
+        }
+        // What the steps changed is laid out, and frames auto-sized, inside the batch's step.
+        if (!layoutHold.release()) {
+            macro.cancel();
+            return Result::failure(QLatin1String(kOutOfMemoryMessage));
         }
     }
     macro.commit();

@@ -5,6 +5,7 @@
 // of every story, so a document described again unchanged answers at once.
 
 #include "model/snapshot/DocumentData.h"
+#include "services/fonts/FontListService.h"
 #include "services/layout/LayoutView.h"
 
 #include <QJsonObject>
@@ -35,6 +36,57 @@ struct DescribeCache
         }
         return content;
     }
+
+    /// The fonts `current` uses, found again only when its stories or styles differ from those
+    /// of the snapshot they were last found in: an edit of the settings, the pages or the
+    /// objects leaves them, and finding them walks every run of every story.
+    const QList<qv::services::DocumentFont>& fontsOf(const qv::model::DocumentData& current)
+    {
+        if (!fontsKnown || !fontStories.isSharedWith(current.stories) || fontStyleRevision != current.styleRevision) {
+            fonts = qv::services::FontListService::fontsInDocument(current);
+            fontStories = current.stories;
+            fontStyleRevision = current.styleRevision;
+            fontsKnown = true;
+        }
+        return fonts;
+    }
+
+    /// The description of each page of `current` (by `describe`), made again only when the pages,
+    /// the masters or the settings the page layout reads differ from those they were made of.
+    const QList<QJsonObject>& pagesOf(
+        const qv::model::DocumentData& current, const std::function<QJsonObject(int)>& describe)
+    {
+        const qv::model::DocumentSettings& settings = current.settings;
+        if (!pagesKnown || !pageList.isSharedWith(current.pages) || !masterList.isSharedWith(current.masters)
+            || pageSize != settings.pageSize || facingPages != settings.facingPages
+            || allowShuffle != settings.allowShuffle || startPageNumber != settings.startPageNumber) {
+            pages.clear();
+            for (int i = 0; i < current.pages.size(); ++i)
+                pages.append(describe(i));
+            pageList = current.pages;
+            masterList = current.masters;
+            pageSize = settings.pageSize;
+            facingPages = settings.facingPages;
+            allowShuffle = settings.allowShuffle;
+            startPageNumber = settings.startPageNumber;
+            pagesKnown = true;
+        }
+        return pages;
+    }
+
+    bool pagesKnown = false; ///< `pages` were made
+    QList<qv::model::Page> pageList; ///< the pages `pages` describe
+    QList<qv::model::Master> masterList; ///< the masters `pages` name
+    QSizeF pageSize; ///< the settings `pages` were made under
+    bool facingPages = false; ///< see `pageSize`
+    bool allowShuffle = false; ///< see `pageSize`
+    int startPageNumber = 0; ///< see `pageSize`
+    QList<QJsonObject> pages; ///< what `pagesOf` made last
+
+    bool fontsKnown = false; ///< `fonts` were found
+    qv::model::RecordMap<qv::model::Story> fontStories; ///< the stories `fonts` were found in
+    quint64 fontStyleRevision = 0; ///< the style revision `fonts` were found under
+    QList<qv::services::DocumentFont> fonts; ///< what `fontsOf` found last
 };
 
 } // namespace qv::headless

@@ -433,7 +433,7 @@ namespace {
 /// The part of the answer that follows from the snapshot and its layout alone: the settings, the
 /// counts and every list but the links, each list within its share of the room.
 QJsonObject documentContent(const DocumentData& snapshot, StoryLayout& layout,
-    const QList<qv::services::DocumentFont>& documentFonts, AnswerLists& lists)
+    const QList<qv::services::DocumentFont>& documentFonts, const QList<QJsonObject>& pageEntries, AnswerLists& lists)
 {
     QJsonObject content {
         { QStringLiteral("settings"), HeadlessSession::settingsToJson(snapshot) },
@@ -442,8 +442,7 @@ QJsonObject documentContent(const DocumentData& snapshot, StoryLayout& layout,
     };
     QJsonArray pages;
     lists.start("pages", snapshot.pages.size(), kPageEntryBytes);
-    for (int i = 0; i < snapshot.pages.size(); ++i) {
-        QJsonObject page = HeadlessSession::pageToJson(snapshot, i);
+    for (const QJsonObject& page : pageEntries) {
         if (!lists.fits(page.value(u"label").toString().size() + page.value(u"master").toString().size()))
             break;
         pages.append(page);
@@ -549,8 +548,9 @@ HeadlessSession::Result HeadlessSession::describeDocument()
         const QList<Id> overset = view->oversetStories();
         layout.oversetStories = QSet<Id>(overset.cbegin(), overset.cend());
         AnswerLists lists;
-        return documentContent(
-            *snapshot, layout, qv::services::FontListService::fontsInDocument(*snapshot), lists);
+        const QList<QJsonObject>& pages = m_describeCache->pagesOf(
+            *snapshot, [&snapshot](int index) { return pageToJson(*snapshot, index); });
+        return documentContent(*snapshot, layout, m_describeCache->fontsOf(*snapshot), pages, lists);
     });
 
     const qv::model::Document& document = *open.document();

@@ -162,8 +162,8 @@ HeadlessSession::Result HeadlessSession::openDocument(const QJsonObject& args)
     if (!mayDropCurrent(args, refusal))
         return refusal;
     OpenDocument* const previous = current();
-    // The file open now is read afresh: the session would only show it again.
-    if (previous && !previous->filePath().isEmpty() && previous->filePath() == path)
+    // The file open now, or salvaged from it, is read afresh: the session would only show it again.
+    if (previous && (previous->filePath() == path || previous->damagedSource() == path) && !path.isEmpty())
         m_session->closeDocument(previous, {});
     OpenDocument* opened = nullptr;
     const OpResult result = m_session->openDocument(path, &opened);

@@ -47,6 +47,8 @@ QJsonObject linkEntryJson(const qv::services::LinkInfo& info)
         { QStringLiteral("pixels"), QJsonArray { info.pixelSize.width(), info.pixelSize.height() } },
         { QStringLiteral("scale"), roundedPair(info.scaleX, info.scaleY) },
     };
+    if (!info.notAFile.isEmpty())
+        entry.insert(QStringLiteral("not_a_file"), info.notAFile);
     if (info.effectivePpi.width() > 0)
         entry.insert(QStringLiteral("effective_ppi"), roundedPair(info.effectivePpi.width(), info.effectivePpi.height()));
     if (!info.hasImageInfo)

@@ -16,6 +16,7 @@
 #include "model/document/Document.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
+#include "text/compose/FrameColumns.h"
 #include "vocabulary/KeyVocabulary.h"
 
 namespace qv::headless {
@@ -137,15 +138,9 @@ QJsonObject cellContent(const QJsonValue& value)
 /// 400 pt without a frame.
 double defaultTableWidth(const DocumentData& snapshot, Id frame)
 {
-    const qv::model::PageObject* object = snapshot.object(frame);
-    if (!object)
+    if (!snapshot.object(frame))
         return kFramelessWidth;
-    const qv::model::TextFrameOptions options = snapshot.appearanceOf(frame).textFrame;
-    const int columns = std::max(1, options.columns);
-    const double width
-        = (object->rect.width() - options.insets.left - options.insets.right - (columns - 1) * options.gutter)
-        / columns;
-    return std::max(width, kMinDefaultWidth);
+    return std::max(qv::text::frameColumnWidth(snapshot, frame), kMinDefaultWidth);
 }
 
 /// An offset of "at": absent the end, "start" or "end" in any case, or a whole number within the

@@ -138,6 +138,21 @@ FileReadStatus readRegularFileHead(const QString& path, qint64 maxBytes, QByteAr
     return readRegularInto(path, maxBytes, ReadExtent::head, bytes, reason);
 }
 
+QString notARegularFile(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || holdsNulCharacter(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0
+        || S_ISREG(status.st_mode))
+        return {};
+    const char* kind = S_ISDIR(status.st_mode) ? QT_TRANSLATE_NOOP("qv::io::RegularFile", "a folder")
+        : S_ISFIFO(status.st_mode)             ? QT_TRANSLATE_NOOP("qv::io::RegularFile", "a named pipe")
+        : S_ISSOCK(status.st_mode)             ? QT_TRANSLATE_NOOP("qv::io::RegularFile", "a socket")
+                                               : QT_TRANSLATE_NOOP("qv::io::RegularFile", "a device");
+    return QCoreApplication::translate("qv::io::RegularFile", kind);
+}
+
 QString cannotOpenMessage(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot open %1: %2").arg(path, reason);

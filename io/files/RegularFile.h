@@ -24,6 +24,10 @@ FileReadStatus readRegularFile(const QString& path, qint64 maxBytes, QByteArray*
 /// checks of `readRegularFile`; never `tooLarge`. For a look at a file's signature.
 FileReadStatus readRegularFileHead(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* reason);
 
+/// What is at `path` when something is there but not a regular file: "a folder", "a named pipe",
+/// "a socket" or "a device"; empty for a regular file (a link to one counts) and for nothing at all.
+QString notARegularFile(const QString& path);
+
 /// The message of a file that cannot be read: "Cannot open PATH: REASON".
 QString cannotOpenMessage(const QString& path, const QString& reason);
 

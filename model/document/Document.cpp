@@ -209,7 +209,9 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
         // another thread just now, or master overrides among them), the order is built when
         // first asked.
         data.invalidateObjectCache();
-        data.objectCache->objectOrder = patchedObjectOrder(*current, data, changedObjects);
+        // Inside a macro the snapshot replaced is often held by nothing but `current`.
+        data.objectCache->objectOrder
+            = patchedObjectOrder(*current, data, changedObjects, current.use_count() == 1);
     }
     if (stylesChanged || change.swatches)
         data.invalidateStyleCache();

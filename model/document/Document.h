@@ -108,6 +108,8 @@ public:
     QStringList undoLabels() const;
     /// Sets the number of steps kept (at least 1) and drops the oldest above it.
     void setUndoLimit(int limit);
+    /// The number of steps kept.
+    int undoLimit() const;
     /// Whether the current snapshot is the one last marked as saved.
     bool isClean() const;
     /// Marks the current snapshot as saved.

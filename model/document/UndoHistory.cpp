@@ -197,6 +197,11 @@ QStringList Document::undoLabels() const
     return labels;
 }
 
+int Document::undoLimit() const
+{
+    return d->undoLimit;
+}
+
 void Document::setUndoLimit(int limit)
 {
     d->undoLimit = std::max(1, limit);

@@ -70,12 +70,23 @@ JsonReadContext* JsonReadContext::current()
 void JsonReadContext::warn(const QString& text)
 {
     JsonReadContext* context = t_context;
-    if (!context || !context->m_warnings || context->m_warnings->size() >= kMaxWarnings)
+    if (!context || !context->m_warnings)
         return;
-    if (context->m_path.isEmpty())
-        context->m_warnings->append(text);
-    else
-        context->m_warnings->append(context->m_path.join(u'.') + QStringLiteral(": ") + text);
+    const QString line
+        = context->m_path.isEmpty() ? text : context->m_path.join(u'.') + QStringLiteral(": ") + text;
+    if (const auto kept = context->m_kept.find(line); kept != context->m_kept.end()) {
+        // Rewritten at once, so that the list reads right whenever it is read.
+        ++kept->times;
+        // In one substitution: the line holds the file's own words, which may carry a "%1".
+        if (kept->index < context->m_warnings->size())
+            (*context->m_warnings)[kept->index]
+                = QStringLiteral("%1 (%2 times)").arg(line, QString::number(kept->times));
+        return;
+    }
+    if (context->m_warnings->size() >= kMaxWarnings)
+        return;
+    context->m_kept.insert(line, Kept { context->m_warnings->size(), 1 });
+    context->m_warnings->append(line);
 }
 
 void JsonReadContext::pushPath(const QString& element)

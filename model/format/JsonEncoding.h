@@ -11,6 +11,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -31,11 +32,12 @@ namespace qv::model {
 
 /// Collects the warnings of one document read on the thread that installs it.
 /// Constructing one installs it for the current thread (remembering the one it
-/// replaces); destroying it puts the previous one back.
+/// replaces); destroying it puts the previous one back. A warning that arises
+/// again is counted on its first line rather than repeated: "... (N times)".
 class JsonReadContext
 {
 public:
-    /// Most warnings one read keeps; later ones are dropped, the read goes on.
+    /// Most different warnings one read keeps; later ones are dropped, the read goes on.
     static constexpr int kMaxWarnings = 200;
 
     /// Installs a context whose warnings go to `warnings` (null drops them).
@@ -58,9 +60,17 @@ public:
     const QStringList& path() const { return m_path; }
 
 private:
+    /// Where a warning stands in the list and how often it arose.
+    struct Kept
+    {
+        qsizetype index = 0;
+        qint64 times = 1;
+    };
+
     QStringList* m_warnings;
     QStringList m_path;
     JsonReadContext* m_previous;
+    QHash<QString, Kept> m_kept; ///< every warning in the list, by its text without the count
 };
 
 /// Pushes a path element for its lifetime, so the element is popped on every way out.

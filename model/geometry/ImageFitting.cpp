@@ -36,6 +36,12 @@ QRectF imageBounds(const ImagePlacement& image)
     return imageTransform(image).mapRect(QRectF(QPointF(0, 0), image.naturalSize));
 }
 
+std::pair<double, double> actualPpi(const ImagePlacement& image)
+{
+    return { axisPpi(image.pixelSize.width(), image.naturalSize.width(), 1),
+        axisPpi(image.pixelSize.height(), image.naturalSize.height(), 1) };
+}
+
 std::pair<double, double> effectivePpi(const ImagePlacement& image)
 {
     return { axisPpi(image.pixelSize.width(), image.naturalSize.width(), image.scaleX),

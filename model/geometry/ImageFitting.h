@@ -21,6 +21,9 @@ QTransform imageTransform(const ImagePlacement& image);
 /// The image's rectangle in frame coordinates.
 QRectF imageBounds(const ImagePlacement& image);
 
+/// Horizontal and vertical resolution of the image at 100 % in pixels per inch; 0 where unknown.
+std::pair<double, double> actualPpi(const ImagePlacement& image);
+
 /// Horizontal and vertical effective resolution in pixels per inch; 0 where unknown.
 std::pair<double, double> effectivePpi(const ImagePlacement& image);
 

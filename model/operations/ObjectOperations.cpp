@@ -154,8 +154,9 @@ Id Document::addObject(const PageObject& object, Id page, bool pageRelative)
     Edit edit(*d);
     if (!edit)
         return kNoId;
-    const std::shared_ptr<const DocumentData> data = d->current;
-    if (page == kNoId || !data->page(page))
+    // No hold on the current snapshot: the commit it is replaced by takes over its object order
+    // when nothing else holds it.
+    if (page == kNoId || !d->current->page(page))
         return edit.refuse(QStringLiteral("No such page."), kNoId);
     if (object.kind == ObjectKind::group)
         return edit.refuse(QStringLiteral("Groups are made with groupObjects()."), kNoId);

@@ -154,17 +154,24 @@ QList<Id> Document::insertPages(int at, int count, Id master)
     if (master != qv::core::kNoId && !d->current->master(master))
         return edit.refuse(kNoSuchMaster, QList<Id>());
     Draft& draft = edit.draft();
-    const PageOrigins before = pageOrigins(draft);
     const int pageCount = int(draft.data.pages.size());
     if (at < 0 || at > pageCount)
         at = pageCount;
+    // Pages added after the last one move no page before them: a spread places its pages from
+    // its left edge in order, so a page that joins the last spread goes to the right of it. The
+    // origins of every page are compared only when pages go in before others.
+    const bool appended = at == pageCount;
+    const PageOrigins before = appended ? PageOrigins() : pageOrigins(draft);
     QList<Id> result;
     for (int i = 0; i < count; ++i) {
         const Page page = pageWithDefaults(draft.newId(), master, draft.data.settings);
         draft.data.pages.insert(at + i, page);
         result.append(page.id);
     }
-    followPageOrigins(draft, before);
+    if (appended)
+        draft.data.invalidatePageCache();
+    else
+        followPageOrigins(draft, before);
     if (!edit.commit(count == 1 ? QStringLiteral("Insert Page") : QStringLiteral("Insert %1 Pages").arg(count)))
         return {};
     return result;

@@ -240,7 +240,7 @@ bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const
 }
 
 std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
-    const DocumentData& older, const DocumentData& newer, const QList<Id>& differing)
+    const DocumentData& older, const DocumentData& newer, const QList<Id>& differing, bool olderGoes)
 {
     // Past this many objects that come, go or restack, their pages are stacked again in one sort.
     constexpr qsizetype kMostPatched = 64;
@@ -263,7 +263,12 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
         std::unique_lock lock(older.objectCache->mutex, std::try_to_lock);
         if (!lock.owns_lock() || !older.objectCache->objectOrder)
             return nullptr; // nothing built to patch: the new snapshot builds its own when asked
-        order = std::make_unique<DocumentData::ObjectOrder>(*older.objectCache->objectOrder);
+        if (olderGoes && older.objectCache.use_count() == 1) {
+            // Its stacks then have one holder each, and a patch adds to them in place.
+            order = std::move(older.objectCache->objectOrder);
+        } else {
+            order = std::make_unique<DocumentData::ObjectOrder>(*older.objectCache->objectOrder);
+        }
     }
     if (moved.size() > kMostPatched)
         return restackedPages(std::move(order), older, newer, moved);

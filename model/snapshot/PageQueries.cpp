@@ -37,12 +37,13 @@ void placeSide(SpreadLayout& spread, Id pageId, const QSizeF& size)
     spread.bounds = spread.bounds.isNull() ? rect : spread.bounds.united(rect);
 }
 
-void numberPages(const DocumentData& data, DocumentData::PageLayout& layout)
+/// Numbers the document pages from index `from` on, those before it numbered already.
+void numberPages(const DocumentData& data, DocumentData::PageLayout& layout, int from)
 {
     const int count = int(data.pages.size());
     layout.pageNumbers.resize(count);
     layout.sectionStarts.resize(count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const Page& page = data.pages.at(i);
         if (i == 0) {
             layout.pageNumbers[0] = page.section && !page.section->continueNumbering
@@ -60,14 +61,15 @@ void numberPages(const DocumentData& data, DocumentData::PageLayout& layout)
     }
 }
 
-/// Groups the document pages into spreads: lists of page indices.
-QList<QList<int>> groupSpreads(const DocumentData& data, const DocumentData::PageLayout& layout)
+/// Groups the document pages from index `from`, which starts a spread, into spreads: lists of
+/// page indices.
+QList<QList<int>> groupSpreads(const DocumentData& data, const DocumentData::PageLayout& layout, int from)
 {
     const DocumentSettings& settings = data.settings;
     QList<QList<int>> groups;
-    for (int i = 0; i < data.pages.size(); ++i) {
+    for (int i = from; i < data.pages.size(); ++i) {
         bool join = false;
-        if (i > 0 && settings.facingPages) {
+        if (i > from && settings.facingPages) {
             if (settings.allowShuffle) {
                 const bool odd = (layout.pageNumbers.at(i) & 1) != 0;
                 const bool previousEven = (layout.pageNumbers.at(i - 1) & 1) == 0;
@@ -84,11 +86,15 @@ QList<QList<int>> groupSpreads(const DocumentData& data, const DocumentData::Pag
     return groups;
 }
 
-void placeDocumentPages(const DocumentData& data, DocumentData::PageLayout& layout)
+/// Places the document pages from index `from`, which starts a spread, after the spreads
+/// `layout` holds.
+void placeDocumentPages(const DocumentData& data, DocumentData::PageLayout& layout, int from)
 {
-    const QList<QList<int>> groups = groupSpreads(data, layout);
-    for (int s = 0; s < groups.size(); ++s) {
-        const QList<int>& group = groups.at(s);
+    const QList<QList<int>> groups = groupSpreads(data, layout, from);
+    const int first = int(layout.spreads.size());
+    for (int g = 0; g < groups.size(); ++g) {
+        const int s = first + g;
+        const QList<int>& group = groups.at(g);
         SpreadLayout spread;
         spread.index = s;
         for (int k = 0; k < group.size(); ++k) {
@@ -136,12 +142,66 @@ void placeMasterPages(const DocumentData& data, DocumentData::PageLayout& layout
     }
 }
 
-std::unique_ptr<DocumentData::PageLayout> buildPageLayout(const DocumentData& data)
+/// Whether two pages agree in what the page layout reads of them.
+bool sameForPageLayout(const Page& a, const Page& b)
 {
-    auto layout = std::make_unique<DocumentData::PageLayout>();
-    numberPages(data, *layout);
-    placeDocumentPages(data, *layout);
+    return a.id == b.id && a.size == b.size && a.section == b.section && a.keepWithPrevious == b.keepWithPrevious;
+}
+
+/// What `data`'s page layout is built from.
+DocumentData::PageLayout::Source layoutSource(const DocumentData& data)
+{
+    return { data.pages, data.settings.pageSize, data.settings.facingPages, data.settings.allowShuffle,
+        data.settings.startPageNumber };
+}
+
+/// Takes into `layout` what `basis` holds of the document pages before the first one that
+/// differs in `data`: the spreads before the one holding the last page both agree on, which more
+/// pages may join, with the numbers and placements of their pages. Returns the index of the first
+/// page still to number and place, the first of that spread; 0 when nothing is taken.
+int takeUnchangedSpreads(const DocumentData& data, const DocumentData::PageLayout& basis, DocumentData::PageLayout& layout)
+{
+    const DocumentData::PageLayout::Source& was = basis.source;
+    if (was.pageSize != data.settings.pageSize || was.facingPages != data.settings.facingPages
+        || was.allowShuffle != data.settings.allowShuffle || was.startPageNumber != data.settings.startPageNumber)
+        return 0;
+    const qsizetype common = std::mismatch(was.pages.cbegin(), was.pages.cend(), data.pages.cbegin(),
+        data.pages.cend(), sameForPageLayout).first - was.pages.cbegin();
+    if (common == 0)
+        return 0;
+    const int spread = basis.placements.value(was.pages.at(common - 1).id).spread;
+    if (spread <= 0 || spread >= basis.spreads.size())
+        return 0;
+    const int from = basis.placements.value(basis.spreads.at(spread).pages.constFirst()).pageIndex;
+    if (from <= 0 || from >= common)
+        return 0;
+    // Appended one by one: Qt's reserve and range copies do not report an allocation that
+    // fails, where growing by appending throws std::bad_alloc as the tools' calls expect.
+    for (int s = 0; s < spread; ++s)
+        layout.spreads.append(basis.spreads.at(s));
+    for (int i = 0; i < from; ++i) {
+        layout.pageNumbers.append(basis.pageNumbers.at(i));
+        layout.sectionStarts.append(basis.sectionStarts.at(i));
+    }
+    layout.placements = basis.placements;
+    for (qsizetype i = from; i < was.pages.size(); ++i)
+        layout.placements.remove(was.pages.at(i).id);
+    for (const SpreadLayout& master : basis.masterSpreads) {
+        for (const Id page : master.pages)
+            layout.placements.remove(page);
+    }
+    return from;
+}
+
+std::shared_ptr<const DocumentData::PageLayout> buildPageLayout(
+    const DocumentData& data, const DocumentData::PageLayout* basis)
+{
+    auto layout = std::make_shared<DocumentData::PageLayout>();
+    const int from = basis ? takeUnchangedSpreads(data, *basis, *layout) : 0;
+    numberPages(data, *layout, from);
+    placeDocumentPages(data, *layout, from);
     placeMasterPages(data, *layout);
+    layout->source = layoutSource(data);
     return layout;
 }
 
@@ -164,7 +224,13 @@ double squaredDistance(const QRectF& rect, const QPointF& point)
 
 void DocumentData::invalidatePageCache()
 {
+    std::shared_ptr<const PageLayout> basis;
+    if (pageCache) {
+        std::lock_guard lock(pageCache->mutex);
+        basis = pageCache->pageLayout ? pageCache->pageLayout : pageCache->pageLayoutBasis;
+    }
     pageCache = std::make_shared<Caches>();
+    pageCache->pageLayoutBasis = std::move(basis);
 }
 
 void DocumentData::invalidateObjectCache()
@@ -181,8 +247,10 @@ const DocumentData::PageLayout& DocumentData::pageLayoutCache() const
 {
     // The structure is never changed once stored, so readers use it after unlocking.
     std::lock_guard lock(pageCache->mutex);
-    if (!pageCache->pageLayout)
-        pageCache->pageLayout = buildPageLayout(*this);
+    if (!pageCache->pageLayout) {
+        pageCache->pageLayout = buildPageLayout(*this, pageCache->pageLayoutBasis.get());
+        pageCache->pageLayoutBasis.reset();
+    }
     return *pageCache->pageLayout;
 }
 

@@ -46,6 +46,18 @@ struct DocumentData::PageLayout
     QHash<core::Id, Placement> placements; ///< every document page and every master page
     QList<int> pageNumbers; ///< number of each document page, by page index
     QList<int> sectionStarts; ///< index of the page that starts each page's section
+
+    /// What a page layout was built from, which the layout of a later snapshot compares with
+    /// its own to take over the spreads of the pages before the first one that differs.
+    struct Source
+    {
+        QList<Page> pages; ///< the document pages, shared with the snapshot
+        QSizeF pageSize; ///< the settings the layout reads
+        bool facingPages = true; ///< see `pageSize`
+        bool allowShuffle = true; ///< see `pageSize`
+        int startPageNumber = 1; ///< see `pageSize`
+    };
+    Source source; ///< what this layout was built from
 };
 
 /// Top-level objects of each page in stacking order, and the overrides of master items.
@@ -109,7 +121,11 @@ struct DocumentData::StyleCache
 struct DocumentData::Caches
 {
     std::mutex mutex; ///< guards the three pointers and everything they own
-    std::unique_ptr<PageLayout> pageLayout; ///< null until built
+    std::shared_ptr<const PageLayout> pageLayout; ///< null until built
+    /// Until `pageLayout` is built, the page layout of the cache this one replaced: an edit of
+    /// the pages (one added at the end) leaves most of them as they were, and their spreads,
+    /// numbers and placements are taken from it rather than made again for every page.
+    std::shared_ptr<const PageLayout> pageLayoutBasis;
     std::unique_ptr<ObjectOrder> objectOrder; ///< null until built
     std::unique_ptr<StyleCache> styles; ///< null until first used
 };
@@ -123,8 +139,11 @@ bool sameObjectOrder(const DocumentData& older, const DocumentData& newer, const
 /// out and put in where they stack, or, when there are many, the pages they leave or enter stacked
 /// again. Null when `older` has built none, when its cache is locked just now (another thread may
 /// be building the order: the caller does not wait), or when they override master items: then the
-/// order is built afresh when first asked.
+/// order is built afresh when first asked. When `olderGoes`, no one but the caller holds `older`,
+/// which the new snapshot replaces: an order only its cache holds is taken over rather than
+/// copied, so that a call adding thousands of objects to one page does not copy its stack each time
+/// (`older` builds its own again if it is ever asked).
 std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
-    const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing);
+    const DocumentData& older, const DocumentData& newer, const QList<core::Id>& differing, bool olderGoes = false);
 
 } // namespace qv::model

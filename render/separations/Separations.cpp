@@ -1,5 +1,6 @@
 #include "render/separations/Separations.h"
 
+#include "core/HandOver.h"
 #include "model/snapshot/DocumentData.h"
 #include "render/page/PagePainter.h"
 #include "render/paint/RasterBudget.h"
@@ -153,7 +154,7 @@ void paintPlates(const std::shared_ptr<PlateWork>& work)
     QThreadPool* pool = QThreadPool::globalInstance();
     const qsizetype helpers = std::min<qsizetype>(work->jobs.size() - 1, pool->maxThreadCount());
     for (qsizetype i = 0; i < helpers; ++i)
-        pool->start([work] { takePlates(*work); });
+        core::startOnPool(*pool, [work] { takePlates(*work); });
     takePlates(*work);
     std::unique_lock lock(work->mutex);
     work->finished.wait(lock, [&work] { return work->done == work->jobs.size(); });

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace qv::model {
@@ -47,6 +48,9 @@ public:
         = 0;
     /// Continues the unfinished run within `budgetMs`.
     virtual Result resume(int budgetMs) = 0;
+    /// Names a flag another thread sets when it wants the engine: a `resume` ends at its next
+    /// budget check once it is set, as when its time is up. Ignored by default.
+    virtual void setYieldFlag(const std::atomic<bool>* flag) { Q_UNUSED(flag); }
     /// Forgets everything: the next `update` starts from nothing.
     virtual void reset() = 0;
     /// Ends the engine's work for good, from any thread: the run in progress, and any later

@@ -4,14 +4,18 @@
 #include "services/EventWait.h"
 #include "services/PostBack.h"
 
+#include "model/PageObject.h"
 #include "model/snapshot/ChangeSet.h"
+#include "model/story/Story.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/query/StoryQueries.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <utility>
 
 namespace qv::services {
 
@@ -49,7 +53,11 @@ LayoutService::Private::Private(
     , engine(given ? std::move(given) : makeTextEngine())
     , self(service)
     , view(makeNullEngine()->resume(0).view)
-{ }
+{
+    // The GUI thread's update after an edit takes the engine from a slice at its next paragraph,
+    // not when the slice's time is up.
+    engine->setYieldFlag(&preparing);
+}
 
 // ---- Scheduling ----
 
@@ -57,6 +65,10 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
 {
     if (!document)
         return;
+    // A change a hold put off is not in `changes`, which then tells the engine too little: the
+    // engine compares the snapshots itself.
+    if (std::exchange(heldChange, false))
+        changes = nullptr;
     autoSizePending = edit;
     if (pace == Pace::wholeRuns && !changes) {
         requestWholeRun(resetEngine);
@@ -65,7 +77,7 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
     const std::shared_ptr<const qv::model::DocumentData> snapshot = document->data();
     LayoutEngine::Result result;
     preparing = true;
-    {
+    try {
         // Waits for at most the worker's current slice.
         const std::lock_guard engineLock(engineMutex);
         std::optional<Request> superseded;
@@ -86,7 +98,13 @@ void LayoutService::Private::schedule(const qv::model::ChangeSet* changes, bool 
         ++generation;
         dirty = !result.complete;
         preparing = false;
+    } catch (const std::bad_alloc&) {
+        // Called from the document's change signal, in the middle of an edit or of its undo:
+        // the failure stays here, and the caller learns of it from ranOutOfMemory().
+        dropAfterOutOfMemory();
+        return;
     }
+    outOfMemory = false;
     wake.notify_all();
     applyResult(result, true, true);
 }
@@ -117,23 +135,62 @@ void LayoutService::Private::requestWholeRun(bool resetEngine)
     }
     wake.notify_all();
     // The view stays until the worker's result arrives; waits go on until then.
+    outOfMemory = false;
     complete = false;
     Q_EMIT q->layoutChanged({}, {}, complete);
+}
+
+void LayoutService::Private::dropAfterOutOfMemory()
+{
+    {
+        const std::lock_guard engineLock(engineMutex);
+        engine->reset();
+        const std::lock_guard stateLock(stateMutex);
+        ++generation;
+        dirty = false;
+        preparing = false;
+    }
+    outOfMemory = true;
+    complete = false;
+    autoSizePending = false;
 }
 
 void LayoutService::Private::onChanged(const qv::model::ChangeSet& change)
 {
     if (change.kind == qv::model::ChangeSet::reset) {
+        heldEdit = false;
         schedule(nullptr, true, false);
         return;
     }
     const bool edit = change.kind == qv::model::ChangeSet::edit;
     const bool userEdit = edit && !applyingAutoSize;
+    // The resizes of auto-sizing compose at once, so that its next pass sees them.
+    if (holds > 0 && !applyingAutoSize) {
+        heldChange = true;
+        heldEdit = heldEdit || userEdit;
+        return;
+    }
+    compose(&change, userEdit, edit);
+}
+
+void LayoutService::Private::compose(const qv::model::ChangeSet* change, bool userEdit, bool edit)
+{
+    userEdit = std::exchange(heldEdit, false) || userEdit;
     if (userEdit)
         startAutoSizeEdit();
-    schedule(&change, false, edit);
+    schedule(change, false, edit || userEdit);
     if (userEdit)
         applyAutoSize();
+}
+
+void LayoutService::Private::catchUp(bool autoSize)
+{
+    if (heldChange && !autoSize) {
+        schedule(nullptr, false, false);
+        return;
+    }
+    if (heldChange || (autoSize && heldEdit))
+        compose(nullptr, false, false);
 }
 
 void LayoutService::Private::workerLoop()
@@ -145,8 +202,16 @@ void LayoutService::Private::workerLoop()
             return;
         stateLock.unlock();
         quint64 sliceGeneration = 0;
-        std::optional<LayoutEngine::Result> result = runOnWorker(sliceGeneration);
+        bool failed = false;
+        std::optional<LayoutEngine::Result> result = runOnWorker(sliceGeneration, failed);
         stateLock.lock();
+        if (failed) {
+            // A request the GUI thread made since, on the engine reset here, still has its work.
+            if (sliceGeneration == generation)
+                dirty = false;
+            postOutOfMemory(sliceGeneration);
+            continue;
+        }
         if (!result)
             continue;
         // A complete result of a superseded request leaves the newer request's work to do.
@@ -158,7 +223,7 @@ void LayoutService::Private::workerLoop()
     }
 }
 
-std::optional<LayoutEngine::Result> LayoutService::Private::runOnWorker(quint64& runGeneration)
+std::optional<LayoutEngine::Result> LayoutService::Private::runOnWorker(quint64& runGeneration, bool& failed)
 {
     const std::lock_guard engineLock(engineMutex);
     // The GUI thread may have claimed the engine while this thread waited for it.
@@ -170,13 +235,43 @@ std::optional<LayoutEngine::Result> LayoutService::Private::runOnWorker(quint64&
         runGeneration = generation;
         taken = std::exchange(waiting, std::nullopt);
     }
-    if (taken) {
-        if (taken->resetEngine)
-            engine->reset();
-        return engine->update(taken->snapshot, nullptr, taken->options);
+    try {
+        if (taken) {
+            if (taken->resetEngine)
+                engine->reset();
+            return engine->update(taken->snapshot, nullptr, taken->options);
+        }
+        const bool whole = pace == Pace::wholeRuns || wholeRuns.load();
+        return engine->resume(whole ? kWholeRun : kResumeBudgetMs);
+    } catch (const std::bad_alloc&) {
+        // Nothing above this thread could take the failure: the engine lets go of what it held
+        // and the GUI thread hears of it.
+        engine->reset();
+        failed = true;
+        return std::nullopt;
     }
-    const bool whole = pace == Pace::wholeRuns || wholeRuns.load();
-    return engine->resume(whole ? kWholeRun : kResumeBudgetMs);
+}
+
+void LayoutService::Private::postOutOfMemory(quint64 sliceGeneration)
+{
+    try {
+        postBack(self, [sliceGeneration](LayoutService& service) {
+            Private& d = *service.d;
+            bool current = false;
+            {
+                const std::lock_guard stateLock(d.stateMutex);
+                current = sliceGeneration == d.generation;
+            }
+            // A newer request composes afresh anyway: the engine it meets starts from nothing.
+            if (current) {
+                d.outOfMemory = true;
+                d.complete = false;
+                d.autoSizePending = false;
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        // Not even the notice fits: the layout stays incomplete until the next change.
+    }
 }
 
 void LayoutService::Private::deliver(const LayoutEngine::Result& result, quint64 resultGeneration)
@@ -285,22 +380,75 @@ void LayoutService::releaseEditCaches()
 
 std::shared_ptr<const LayoutView> LayoutService::view() const
 {
+    d->catchUp(false);
     return d->view;
+}
+
+const qv::text::LayoutSnapshot* LayoutService::publishedLayout() const
+{
+    return d->view->snapshot();
 }
 
 const qv::text::LayoutSnapshot* LayoutService::documentLayout() const
 {
+    d->catchUp(false);
     return d->view->snapshot();
 }
 
 bool LayoutService::isComplete() const
 {
+    d->catchUp(false);
     return d->complete;
+}
+
+LayoutService::Progress LayoutService::progress() const
+{
+    if (!d->document)
+        return {};
+    const std::shared_ptr<const qv::model::DocumentData> data = d->document->data();
+    const int pages = int(data->pages.size());
+    if (d->complete || pages == 0)
+        return { pages, pages };
+    // The first page a waiting story goes on from: where its cut run stopped, or where the story
+    // starts when it is yet to begin.
+    int index = pages;
+    for (const qv::core::Id story : d->view->pendingStories()) {
+        int reached = d->view->composedPageIndex(story);
+        if (reached < 0) {
+            const qv::model::Story* waiting = data->story(story);
+            const qv::model::PageObject* frame
+                = waiting && !waiting->frames.isEmpty() ? data->object(waiting->frames.constFirst()) : nullptr;
+            reached = frame ? data->pageIndex(frame->page) : -1;
+        }
+        if (reached >= 0)
+            index = std::min(index, reached);
+    }
+    return { std::clamp(index + 1, 1, pages), pages };
 }
 
 bool LayoutService::waitForCompletion(int msecs)
 {
-    return waitProcessingEvents(msecs, [this] { return d->complete; });
+    // A wait runs between edits: auto-sizing put off by a hold may resize frames now.
+    d->catchUp(true);
+    // A composition that ran out of memory is not waited for: nothing goes on with it.
+    return waitProcessingEvents(msecs, [this] { return d->complete || d->outOfMemory; }) && d->complete;
+}
+
+void LayoutService::holdUpdates()
+{
+    ++d->holds;
+}
+
+bool LayoutService::releaseUpdates(bool composeNow)
+{
+    if (d->holds > 0 && --d->holds == 0 && composeNow)
+        d->catchUp(true);
+    return !d->outOfMemory;
+}
+
+bool LayoutService::ranOutOfMemory() const
+{
+    return d->outOfMemory;
 }
 
 bool LayoutService::finishInOneRun(int msecs)
@@ -317,8 +465,11 @@ void LayoutService::setVisiblePages(const QList<int>& pages)
     if (pages == d->visiblePages)
         return;
     d->visiblePages = pages;
-    // A finished layout is not composed again for a scroll; the next request takes the pages.
-    if (!d->complete)
+    // A finished layout is not composed again for a scroll, nor one that has laid out the pages
+    // shown already; the next request takes the pages.
+    const int laidOut = progress().page - 1;
+    const bool shownLaidOut = std::all_of(pages.begin(), pages.end(), [laidOut](int page) { return page < laidOut; });
+    if (!d->complete && !shownLaidOut)
         d->schedule(nullptr, false, d->autoSizePending);
 }
 

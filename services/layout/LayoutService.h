@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace qv::model {
 class Document;
@@ -80,8 +81,19 @@ public:
     /// The current view's composer snapshot; null without a text engine. Valid until the view is
     /// replaced: keep a copy of the snapshot to hold on to it.
     const qv::text::LayoutSnapshot* documentLayout() const;
+    /// The composer snapshot last published, without composing what a hold put off: for what
+    /// follows every change and hears of the layout again through `layoutChanged` (thumbnails).
+    const qv::text::LayoutSnapshot* publishedLayout() const;
     /// True when the current view is a finished layout.
     bool isComplete() const;
+    /// How far a layout in progress has got through the document's pages.
+    struct Progress
+    {
+        int page = 0; ///< the page (from 1) the layout goes on from; the last once complete
+        int pages = 0; ///< the document's pages
+    };
+    /// The progress of the current layout, moved on with every `layoutChanged`; 0 of 0 without pages.
+    Progress progress() const;
     /// Keeps the GUI thread's events flowing until the layout is complete, or until `msecs`
     /// have passed (below 0: no limit); true when complete.
     bool waitForCompletion(int msecs);
@@ -103,6 +115,19 @@ public:
     /// The document's display name, for the document-name text variable.
     void setDocumentName(const QString& name);
 
+    /// Puts off composing the document's changes until the layout is asked for (its view, its
+    /// snapshot, whether it is complete, a wait) or the last hold ends: a run of edits that
+    /// reads no layout between them, a batch of tool calls, is composed once and not once an
+    /// edit, and keeps no layout of each edit. Holds nest.
+    void holdUpdates();
+    /// Ends one hold. When `composeNow` and it was the last, what the holds put off is composed
+    /// at once, auto-sizing frames as after an edit; otherwise when the layout is next asked for
+    /// or the document next changes. Returns false when that composition ran out of memory.
+    bool releaseUpdates(bool composeNow);
+    /// True when the last composition ran out of memory: the view stays the last one made, and
+    /// the next change composes the document from nothing.
+    bool ranOutOfMemory() const;
+
     /// Undoes the last step, with the edit before it when that step is an "Auto-Size Frame".
     bool undo();
     /// Redoes the next step, with an "Auto-Size Frame" step right after it.
@@ -122,6 +147,37 @@ Q_SIGNALS:
 private:
     class Private;
     std::unique_ptr<Private> d;
+};
+
+/// A hold of a layout service's updates for the life of a scope (LayoutService::holdUpdates);
+/// a scope left without `release`, by a failure or an exception, leaves what was put off to be
+/// composed when the layout is next asked for.
+class LayoutHold
+{
+public:
+    /// Holds the updates of `service`.
+    explicit LayoutHold(LayoutService& service)
+        : m_service(&service)
+    {
+        service.holdUpdates();
+    }
+    ~LayoutHold()
+    {
+        if (m_service)
+            m_service->releaseUpdates(false);
+    }
+    LayoutHold(const LayoutHold&) = delete;
+    LayoutHold& operator=(const LayoutHold&) = delete;
+
+    /// Ends the hold and composes what it put off; false when that ran out of memory.
+    bool release()
+    {
+        LayoutService* const service = std::exchange(m_service, nullptr);
+        return !service || service->releaseUpdates(true);
+    }
+
+private:
+    LayoutService* m_service;
 };
 
 } // namespace qv::services

@@ -49,18 +49,31 @@ public:
     /// Hands the current snapshot to the worker to lay out in one run (the whole-runs pace).
     void requestWholeRun(bool resetEngine);
     /// The worker's next run, with the engine held: the request waiting, or a slice of the work
-    /// left; none when the GUI thread claimed the engine. Sets the generation it runs for.
-    std::optional<LayoutEngine::Result> runOnWorker(quint64& runGeneration);
+    /// left; none when the GUI thread claimed the engine or the run ran out of memory (`failed`,
+    /// the engine reset). Sets the generation it runs for.
+    std::optional<LayoutEngine::Result> runOnWorker(quint64& runGeneration, bool& failed);
     /// The document announced a change.
     void onChanged(const qv::model::ChangeSet& change);
+    /// Composes after `change` (null: whatever the snapshots differ by), auto-sizing after a
+    /// user's edit, a held one included.
+    void compose(const qv::model::ChangeSet* change, bool userEdit, bool edit);
+    /// Composes the changes a hold put off; with `autoSize`, the auto-sizing they ask for too,
+    /// which is left for later when a reader asks in the middle of an edit.
+    void catchUp(bool autoSize);
+    /// The engine ran out of memory: what it held is dropped, so the next request composes
+    /// from nothing, and the view stays the last one made.
+    void dropAfterOutOfMemory();
     /// The worker's loop: slices while there is unfinished work of the current request.
     void workerLoop();
     /// Asks the worker to stop after its current slice and waits for its thread to end.
     void stopWorker();
+    /// Tells the GUI thread that the worker's slice of request `sliceGeneration` ran out of memory.
+    void postOutOfMemory(quint64 sliceGeneration);
     /// A worker result arrived on the GUI thread.
     void deliver(const LayoutEngine::Result& result, quint64 resultGeneration);
     /// Makes the result current when `accept`, and announces what changed.
     void applyResult(const LayoutEngine::Result& result, bool accept, bool force);
+
     /// Announces `oversetChanged` when the overset stories or counts differ from the last ones.
     void updateOverset();
 
@@ -96,6 +109,10 @@ public:
     int autoSizeRounds = 0; ///< rounds of resizes made for the current edit
     QHash<qv::core::Id, QList<QRectF>> autoSizeSeen; ///< each resized frame's rectangles in this edit
     QList<std::pair<qv::core::Id, int>> overset; ///< last announced: story and overset characters
+    int holds = 0; ///< holds of the updates open
+    bool heldChange = false; ///< a change came during a hold: the engine is behind the document
+    bool heldEdit = false; ///< a change put off was a user's edit, whose auto-sizing waits too
+    bool outOfMemory = false; ///< the last composition ran out of memory
 
     // The worker's state, under stateMutex.
     std::mutex stateMutex;

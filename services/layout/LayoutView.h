@@ -57,6 +57,13 @@ public:
     virtual QList<qv::core::Id> pendingStories() const = 0;
     /// True when the story is composed and not waiting.
     virtual bool isStoryComposed(qv::core::Id story) const = 0;
+    /// The index among the document's pages of the frame where the composed part of the story
+    /// ends, for a story still waiting how far its layout got; -1 when unknown.
+    virtual int composedPageIndex(qv::core::Id story) const
+    {
+        Q_UNUSED(story);
+        return -1;
+    }
     /// Characters of the story that did not fit; 0 when it fits or is unknown.
     virtual int oversetCharacters(qv::core::Id story) const = 0;
     /// The stories that do not fit, through their own text or a table cell's, each once.

@@ -30,6 +30,7 @@ public:
     }
     QList<Id> pendingStories() const override { return qv::text::pendingStoryIds(m_snapshot); }
     bool isStoryComposed(Id story) const override { return qv::text::isComposed(m_snapshot, story); }
+    int composedPageIndex(Id story) const override { return qv::text::composedPageIndex(m_snapshot, story); }
     int oversetCharacters(Id story) const override { return qv::text::oversetCount(m_snapshot, story); }
     QList<Id> oversetStories() const override { return qv::text::oversetStories(m_snapshot); }
 
@@ -104,7 +105,8 @@ public:
         return converted(m_layout.update(snapshot, changes, run));
     }
 
-    Result resume(int budgetMs) override { return converted(m_layout.resume(budgetMs)); }
+    Result resume(int budgetMs) override { return converted(m_layout.resume(budgetMs, m_yield)); }
+    void setYieldFlag(const std::atomic<bool>* flag) override { m_yield = flag; }
     void reset() override { m_layout.reset(); }
     void cancel() override { m_layout.cancel(); }
     void releaseEditCaches() override { m_layout.releaseEditCaches(); }
@@ -135,6 +137,7 @@ private:
     }
 
     qv::text::DocumentLayout m_layout;
+    const std::atomic<bool>* m_yield = nullptr;
 };
 
 } // namespace

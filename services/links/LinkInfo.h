@@ -28,6 +28,9 @@ struct LinkInfo
     QString name; ///< file name of the link's path, else the embedded file's name
     QString path; ///< the link's absolute path as stored
     int status = kLinkOk; ///< a LinkStatus
+    /// For a missing link with something else at its path, what is there ("a folder", "a named
+    /// pipe", "a socket", "a device"); empty otherwise.
+    QString notAFile;
     bool embedded = false; ///< the image is stored in the document
     qv::core::Id page = qv::core::kNoId; ///< the page the frame is on; 0 on the pasteboard
     QString pageName; ///< the page's label; "PB" on the pasteboard

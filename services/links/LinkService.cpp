@@ -1,5 +1,4 @@
 #include "services/links/LinkService.h"
-#include "core/Units.h"
 
 #include "services/links/LinkFiles.h"
 #include "services/links/LinkService_p.h"
@@ -52,7 +51,8 @@ bool touchesLinks(const model::ChangeSet& change)
 /// from these or do not change without them).
 bool rowsDiffer(const LinkFileState& a, const LinkFileState& b)
 {
-    return a.known != b.known || a.exists != b.exists || a.size != b.size || a.modifiedMs != b.modifiedMs
+    return a.known != b.known || a.exists != b.exists || a.notAFile != b.notAFile || a.size != b.size
+        || a.modifiedMs != b.modifiedMs
         || a.hasMeta != b.hasMeta || a.meta.pixelSize != b.meta.pixelSize
         || a.meta.colorSpace != b.meta.colorSpace || a.meta.profileDescription != b.meta.profileDescription
         || a.meta.dpiX != b.meta.dpiX || a.meta.dpiY != b.meta.dpiY;
@@ -66,6 +66,9 @@ LinkFileState checkLinkedFile(const RefreshItem& item, const ImageBackend& backe
     // One look at the file: a check of many files is bound by these system calls.
     const QFileInfo file(item.path);
     if (item.path.isEmpty() || !file.isFile()) {
+        // A folder, pipe or device there is not the image, and is named as what it is.
+        if (file.exists())
+            state.notAFile = io::notARegularFile(item.path);
         state.hasMeta = item.previous.hasMeta;
         state.meta = item.previous.meta;
         return state;
@@ -174,13 +177,12 @@ LinkInfo LinkService::Private::row(
     info.scaleY = std::abs(image.scaleY) * 100;
     const auto [ppiX, ppiY] = model::effectivePpi(image);
     info.effectivePpi = QSizeF(ppiX, ppiY);
-    if (image.naturalSize.width() > 0 && image.naturalSize.height() > 0) {
-        info.actualPpi
-            = QSizeF(image.pixelSize.width() * qv::core::kPointsPerInch / image.naturalSize.width(),
-                image.pixelSize.height() * qv::core::kPointsPerInch / image.naturalSize.height());
-    }
+    const auto [actualX, actualY] = model::actualPpi(image);
+    info.actualPpi = QSizeF(actualX, actualY);
 
     if (state != states.cend()) {
+        if (info.status == kLinkMissing)
+            info.notAFile = state->notAFile;
         if (!link.embedded && state->exists) {
             info.fileSize = state->size;
             info.modified = QDateTime::fromMSecsSinceEpoch(state->modifiedMs, QTimeZone::UTC);

@@ -24,6 +24,7 @@ struct LinkFileState
 {
     bool known = false; ///< the entry comes from a check or a placement
     bool exists = false; ///< the file was found (embedded data: the data is there)
+    QString notAFile; ///< what is at the path instead of a file ("a named pipe"); empty otherwise
     qint64 size = -1; ///< bytes; -1 when not found
     qint64 modifiedMs = 0; ///< modification time, ms since the epoch; 0 when not found and for embedded data
     bool hasMeta = false; ///< `meta` holds a probe

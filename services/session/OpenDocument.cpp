@@ -38,7 +38,9 @@ void OpenDocument::Private::refreshThumbnails()
 {
     if (!thumbnails)
         return;
-    const qv::text::LayoutSnapshot* layout = layoutService ? layoutService->documentLayout() : nullptr;
+    // Refreshed on every change and again on every new layout: a change a hold put off is not
+    // composed for the thumbnails.
+    const qv::text::LayoutSnapshot* layout = layoutService ? layoutService->publishedLayout() : nullptr;
     qv::render::ImageCache* const images = linkService ? linkService->imageCache() : nullptr;
     thumbnails->setDocument(
         document.data(), layout ? *layout : qv::text::LayoutSnapshot(), resolver(), images);
@@ -146,6 +148,11 @@ bool OpenDocument::isReadOnly() const
 bool OpenDocument::hasDamagedSource() const
 {
     return !d->damagedSource.isEmpty();
+}
+
+QString OpenDocument::damagedSource() const
+{
+    return d->damagedSource;
 }
 
 QString OpenDocument::loadNotice() const

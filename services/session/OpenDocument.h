@@ -80,6 +80,8 @@ public:
     bool isReadOnly() const;
     /// The document was salvaged from a damaged file, which it may not overwrite.
     bool hasDamagedSource() const;
+    /// The damaged file the document was salvaged from; empty when it was not, or once it was saved.
+    QString damagedSource() const;
     /// How the document was opened when it is worth saying (newer version, salvaged, recovered).
     QString loadNotice() const;
     /// The warnings of reading the document's file, or the notes of its salvage.

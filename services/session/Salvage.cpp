@@ -2,7 +2,7 @@
 
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
-#include "model/document/Document.h"
+#include "model/format/DocumentEnvelope.h"
 #include "model/snapshot/DocumentData.h"
 #include "services/files/DocumentFiles.h"
 #include "services/session/SessionLimits.h"
@@ -113,7 +113,7 @@ QString damageNote(const qv::model::LoadReport& failed)
 }
 
 /// Step one: the newest autosave copy of the same file, when one reads.
-bool loadAutosaveCopy(qv::model::Document& document, const QString& path, const QString& folder,
+bool loadAutosaveCopy(qv::model::DocumentData& out, const QString& path, const QString& folder,
     const qv::model::LoadReport& failed, const QList<RecoveryEntry>& recoverable, QStringList* notes)
 {
     const RecoveryEntry* newest = nullptr;
@@ -129,7 +129,7 @@ bool loadAutosaveCopy(qv::model::Document& document, const QString& path, const 
             != io::FileReadStatus::ok)
         return false;
     qv::model::LoadReport report;
-    if (!document.load(copy, &report, folder))
+    if (!qv::model::readDocument(copy, out, &report, folder))
         return false;
     notes->append(damageNote(failed));
     notes->append(trSalvage("Shown instead: the autosave of %1.")
@@ -160,7 +160,7 @@ bool candidateObject(
 }
 
 /// Step two: the front part of the file before a cut point.
-bool loadCutBack(qv::model::Document& document, const QByteArray& bytes, const QString& folder,
+bool loadCutBack(qv::model::DocumentData& out, const QByteArray& bytes, const QString& folder,
     const qv::model::LoadReport& failed, QStringList* notes)
 {
     const qsizetype scanEnd = std::min<qsizetype>(failed.errorOffset, bytes.size());
@@ -170,9 +170,11 @@ bool loadCutBack(qv::model::Document& document, const QByteArray& bytes, const Q
         if (!candidateObject(bytes, cut, &object, &versionLost))
             continue;
         qv::model::LoadReport report;
-        if (!document.load(QJsonDocument(object).toJson(QJsonDocument::Compact), &report, folder)
-            || document.data()->pages.isEmpty())
+        qv::model::DocumentData candidate;
+        if (!qv::model::readDocument(QJsonDocument(object).toJson(QJsonDocument::Compact), candidate, &report, folder)
+            || candidate.pages.isEmpty())
             continue;
+        out = std::move(candidate);
         if (versionLost)
             report.warnings.prepend(
                 trSalvage("The file's version number was lost; the current format is assumed."));
@@ -216,12 +218,12 @@ QList<SalvageCutPoint> salvageCutPoints(const QByteArray& bytes, qsizetype scanE
     return cuts;
 }
 
-bool salvageDocument(qv::model::Document& document, const QString& path, const QByteArray& bytes,
+bool salvageDocument(qv::model::DocumentData& out, const QString& path, const QByteArray& bytes,
     const qv::model::LoadReport& failed, const QList<RecoveryEntry>& recoverable, QStringList* notes)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    return loadAutosaveCopy(document, path, folder, failed, recoverable, notes)
-        || loadCutBack(document, bytes, folder, failed, notes);
+    return loadAutosaveCopy(out, path, folder, failed, recoverable, notes)
+        || loadCutBack(out, bytes, folder, failed, notes);
 }
 
 } // namespace qv::services

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 namespace qv::model {
-class Document;
+class DocumentData;
 struct LoadReport;
 } // namespace qv::model
 
@@ -39,11 +39,12 @@ struct SalvageCutPoint
 /// memory stays within the tried points whatever the file holds.
 QList<SalvageCutPoint> salvageCutPoints(const QByteArray& bytes, qsizetype scanEnd);
 
-/// Fills `document` with what can be had of the damaged file at `path` (its `bytes`, the
-/// `failed` report of reading them): the newest of the `recoverable` autosave copies of that
-/// same file, else the first cut point that reads as a document of this format with pages.
-/// Appends the notes that say what happened; false when neither way gives a document.
-bool salvageDocument(qv::model::Document& document, const QString& path, const QByteArray& bytes,
+/// Reads into `out` what can be had of the damaged file at `path` (its `bytes`, the `failed`
+/// report of reading them): the newest of the `recoverable` autosave copies of that same file,
+/// else the first cut point that reads as a document of this format with pages. Appends the
+/// notes that say what happened; false, `out` untouched, when neither way gives a document. Runs
+/// on any thread: it touches nothing but its arguments and the files.
+bool salvageDocument(qv::model::DocumentData& out, const QString& path, const QByteArray& bytes,
     const qv::model::LoadReport& failed, const QList<RecoveryEntry>& recoverable, QStringList* notes);
 
 } // namespace qv::services

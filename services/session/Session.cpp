@@ -98,6 +98,12 @@ OpenDocument* Session::documentForPath(const QString& path) const
     return nullptr;
 }
 
+OpenDocument* Session::documentShowing(const QString& path) const
+{
+    OpenDocument* const open = documentForPath(path);
+    return open ? open : d->salvagedFrom(path);
+}
+
 QStringList Session::recentFiles() const
 {
     return d->preferences->recentFiles();
@@ -204,6 +210,16 @@ OpenDocument* Session::Private::makeOpenDocument()
 bool Session::Private::isOpen(const OpenDocument* document) const
 {
     return document && documents.contains(document);
+}
+
+OpenDocument* Session::Private::salvagedFrom(const QString& path) const
+{
+    for (OpenDocument* document : documents) {
+        const QString& source = document->d->damagedSource;
+        if (!source.isEmpty() && sameFile(source, path))
+            return document;
+    }
+    return nullptr;
 }
 
 void Session::Private::attachDocument(OpenDocument* document, const QString& id)

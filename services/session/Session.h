@@ -4,6 +4,7 @@
 // services: creating, opening, salvaging, saving, auto-saving, recovering and closing documents.
 
 #include "color/ProfileCatalog.h"
+#include "model/LoadReport.h"
 #include "services/OpResult.h"
 #include "services/find/FindContext.h"
 #include "services/session/RecoveryFiles.h"
@@ -36,11 +37,6 @@ enum class CloseAnswer {
     Cancel = 2, ///< keep the document open
 };
 
-/// The session of one program run: the preferences, the job queue, the spelling and font list
-/// services, the image backend, the installed colour profiles (scanned once, in the background,
-/// when the first document arrives), the open documents with the active one, their lock files and
-/// autosave copies. Every operation returns an OpResult and leaves the session and the files as
-/// they were when it fails. GUI thread only.
 /// What reading a document file without opening it came to.
 struct DocumentFileRead
 {
@@ -55,6 +51,26 @@ struct DocumentFileRead
     std::shared_ptr<const qv::model::DocumentData> data; ///< the document read; null unless `read`
 };
 
+/// A document or template file read for opening, on whichever thread read it: the document, or
+/// what could be salvaged of a damaged one, or why there is none. Only values and an immutable
+/// snapshot, so that it may cross from a reading thread to the GUI thread.
+struct DocumentOpenRead
+{
+    QString path; ///< the file, absolute and cleaned
+    bool ok = false; ///< `data` holds what opens
+    bool salvaged = false; ///< `data` is what could be had of a damaged file
+    std::shared_ptr<const qv::model::DocumentData> data; ///< null unless `ok`
+    qv::model::LoadReport report; ///< the read's report: warnings, newer version, why it failed
+    QStringList salvageNotes; ///< what the salvage did, when it did
+    QString message; ///< the failure to tell the user, naming the file; empty when `ok`
+    QString cause; ///< the failure's reason alone
+};
+
+/// The session of one program run: the preferences, the job queue, the spelling and font list
+/// services, the image backend, the installed colour profiles (scanned once, in the background,
+/// when the first document arrives), the open documents with the active one, their lock files and
+/// autosave copies. Every operation returns an OpResult and leaves the session and the files as
+/// they were when it fails. GUI thread only.
 class Session : public QObject
 {
     Q_OBJECT
@@ -88,6 +104,9 @@ public:
     void setActiveDocument(OpenDocument* document);
     /// The open document whose file is the file at `path`; null when none.
     OpenDocument* documentForPath(const QString& path) const;
+    /// What opening `path` shows without reading it: the document of that file, else the one
+    /// salvaged from it while that damaged file was not saved over; null when none.
+    OpenDocument* documentShowing(const QString& path) const;
 
     /// The recent files.
     QStringList recentFiles() const;
@@ -118,6 +137,12 @@ public:
     /// read-only, a damaged file as what can be salvaged of it (read-only, untitled and
     /// modified); the message of a success is the notice to show about it, if any.
     OpResult openDocument(const QString& path, OpenDocument** out = nullptr);
+    /// The reading half of openDocument: the file read, or salvaged, without opening it. Safe on
+    /// any thread, so that the desktop reads a large or hostile file while its window answers.
+    static DocumentOpenRead readForOpening(const QString& path);
+    /// The opening half of openDocument, on what `readForOpening` read: the document attached as
+    /// openDocument attaches it; a file opened meanwhile is only activated.
+    OpResult openRead(const DocumentOpenRead& read, OpenDocument** out = nullptr);
     /// Reads the document's file again, dropping its changes.
     OpResult revertDocument(OpenDocument* document);
     /// Reads the document file at `path` as openDocument reads one (a regular file within the

@@ -3,6 +3,7 @@
 #include "services/session/Session.h"
 
 #include "core/FreedMemory.h"
+#include "core/ReleaseAway.h"
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentEnvelope.h"
@@ -106,12 +107,6 @@ bool Session::Private::readDocumentBytes(const QString& path, QByteArray* bytes,
     return io::readRegularFile(path, kMaxDocumentFileBytes, bytes, error) == io::FileReadStatus::ok;
 }
 
-bool Session::Private::salvage(OpenDocument* document, const QString& path, const QByteArray& bytes,
-    const qv::model::LoadReport& report, QStringList* notes)
-{
-    return salvageDocument(document->d->document, path, bytes, report, q->recoverableDocuments(), notes);
-}
-
 OpResult Session::newDocument(const NewDocumentSpec& spec, OpenDocument** out)
 {
     if (out)
@@ -139,67 +134,97 @@ OpResult Session::openDocument(const QString& path, OpenDocument** out)
 {
     if (out)
         *out = nullptr;
-    const QString cleaned = cleanedPath(path);
-    if (OpenDocument* const open = documentForPath(cleaned)) {
-        setActiveDocument(open);
+    // A damaged file already shown as its salvaged copy is shown again, not salvaged twice.
+    if (OpenDocument* const shown = documentShowing(path)) {
+        setActiveDocument(shown);
         if (out)
-            *out = open;
+            *out = shown;
         return OpResult::success();
     }
+    return openRead(readForOpening(path), out);
+}
+
+DocumentOpenRead Session::readForOpening(const QString& path)
+{
+    DocumentOpenRead read;
+    read.path = cleanedPath(path);
     QByteArray bytes;
     QString error;
-    if (!Private::readDocumentBytes(cleaned, &bytes, &error))
-        return OpResult::failure(
-            trFiles("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(cleaned), error));
+    if (!Private::readDocumentBytes(read.path, &bytes, &error)) {
+        read.message = trFiles("\"%1\" could not be opened: %2").arg(QDir::toNativeSeparators(read.path), error);
+        read.cause = error;
+        return read;
+    }
+    const QFileInfo file(read.path);
+    // The document's copy is what stays open: this one goes when the read is done with, which
+    // for a large file takes milliseconds the GUI thread should not pay.
+    auto data = qv::core::makeSharedReleasedAway<qv::model::DocumentData>();
+    if (qv::model::readDocument(bytes, *data, &read.report, file.absolutePath())) {
+        read.ok = true;
+    } else if (read.report.errorOffset >= 0
+        && salvageDocument(*data, read.path, bytes, read.report, listRecoverableDocuments(), &read.salvageNotes)) {
+        read.ok = true;
+        read.salvaged = true;
+    } else {
+        read.message = trFiles("\"%1\" could not be opened. %2").arg(file.fileName(), read.report.message);
+        read.cause = read.report.message;
+        return read;
+    }
+    read.data = std::move(data);
+    return read;
+}
 
-    const QFileInfo file(cleaned);
+OpResult Session::openRead(const DocumentOpenRead& read, OpenDocument** out)
+{
+    if (out)
+        *out = nullptr;
+    if (OpenDocument* const shown = documentShowing(read.path)) {
+        setActiveDocument(shown);
+        if (out)
+            *out = shown;
+        return OpResult::success();
+    }
+    if (!read.ok || !read.data)
+        return OpResult::failure(read.message, read.cause);
+
+    const QFileInfo file(read.path);
     std::unique_ptr<OpenDocument> document(d->makeOpenDocument());
     OpenDocument::Private& doc = *document->d;
-    qv::model::LoadReport report;
-    if (doc.document.load(bytes, &report, file.absolutePath())) {
-        doc.warnings = report.warnings;
-        if (report.newerVersion)
-            doc.loadNotice
-                = trFiles("\"%1\" was written by a newer version of Sellevon. It is opened read-only; "
-                          "some content may be missing.")
-                      .arg(file.fileName());
-        const bool isTemplate = hasTemplateSuffix(cleaned);
-        if (isTemplate)
-            doc.untitledName = d->nextUntitledName();
-        else
-            doc.filePath = cleaned;
-        OpenDocument* const opened = document.release();
-        d->attachDocument(opened, QString());
-        if (!isTemplate)
-            d->preferences->addRecentFile(cleaned);
-        if (out)
-            *out = opened;
-        // The file's bytes and what reading and attaching the document built, freed among its own
-        // objects, are handed back: the layout is composed on a thread whose heap could not reuse
-        // them, and they would stay resident for as long as the document is open.
-        bytes = QByteArray();
-        qv::core::returnFreedMemory();
-        return OpResult::success(opened->d->loadNotice);
-    }
-
-    QStringList notes;
-    if (report.errorOffset >= 0 && d->salvage(document.get(), cleaned, bytes, report, &notes)) {
-        doc.damagedSource = cleaned;
+    doc.document.reset(*read.data);
+    if (read.salvaged) {
+        doc.damagedSource = read.path;
         doc.untitledName = trFiles("%1 (recovered)").arg(file.completeBaseName());
-        doc.warnings = notes;
+        doc.warnings = read.salvageNotes;
         doc.forcedModified = true;
         doc.document.setReadOnly(true);
         doc.loadNotice
             = trFiles("\"%1\" is damaged (%2). What could be read is shown as \"%3\": check it and "
                       "save it under another name.")
-                  .arg(file.fileName(), report.message, doc.untitledName);
-        OpenDocument* const opened = document.release();
-        d->attachDocument(opened, QString());
-        if (out)
-            *out = opened;
-        return OpResult::success(opened->d->loadNotice);
+                  .arg(file.fileName(), read.report.message, doc.untitledName);
+    } else {
+        doc.document.setReadOnly(read.report.newerVersion);
+        doc.warnings = read.report.warnings;
+        if (read.report.newerVersion)
+            doc.loadNotice
+                = trFiles("\"%1\" was written by a newer version of Sellevon. It is opened read-only; "
+                          "some content may be missing.")
+                      .arg(file.fileName());
+        if (hasTemplateSuffix(read.path))
+            doc.untitledName = d->nextUntitledName();
+        else
+            doc.filePath = read.path;
     }
-    return OpResult::failure(trFiles("\"%1\" could not be opened. %2").arg(file.fileName(), report.message));
+    OpenDocument* const opened = document.release();
+    d->attachDocument(opened, QString());
+    if (!opened->d->filePath.isEmpty())
+        d->preferences->addRecentFile(opened->d->filePath);
+    if (out)
+        *out = opened;
+    // What reading and attaching the document built and freed among its own objects is handed
+    // back: the layout is composed on a thread whose heap could not reuse it, and it would stay
+    // resident for as long as the document is open.
+    qv::core::returnFreedMemory();
+    return OpResult::success(opened->d->loadNotice);
 }
 
 DocumentFileRead Session::readDocumentFile(const QString& path)
@@ -236,7 +261,7 @@ OpResult Session::revertDocument(OpenDocument* document)
     QString error;
     if (!Private::readDocumentBytes(doc.filePath, &bytes, &error))
         return OpResult::failure(
-            trFiles("\"%1\" could not be read: %2").arg(QDir::toNativeSeparators(doc.filePath), error));
+            trFiles("\"%1\" could not be read: %2").arg(QDir::toNativeSeparators(doc.filePath), error), error);
 
     const bool wasReadOnly = doc.document.isReadOnly();
     doc.document.setReadOnly(false);
@@ -244,7 +269,8 @@ OpResult Session::revertDocument(OpenDocument* document)
     if (!doc.document.load(bytes, &report, document->folder())) {
         doc.document.setReadOnly(wasReadOnly);
         return OpResult::failure(
-            trFiles("\"%1\" could not be read. %2").arg(QFileInfo(doc.filePath).fileName(), report.message));
+            trFiles("\"%1\" could not be read. %2").arg(QFileInfo(doc.filePath).fileName(), report.message),
+            report.message);
     }
     doc.warnings = report.warnings;
     doc.forcedModified = false;
@@ -305,7 +331,7 @@ OpResult Session::writeDocument(OpenDocument* document, const QString& path, boo
     QString error;
     if (!qv::model::saveDocumentFile(*doc.document.data(), target, &error))
         return OpResult::failure(
-            trFiles("\"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(target), error));
+            trFiles("\"%1\" could not be saved: %2").arg(QDir::toNativeSeparators(target), error), error);
     if (!adopt || hasTemplateSuffix(target))
         return OpResult::success();
 

@@ -49,6 +49,8 @@ public:
     void removeDocument(OpenDocument* document, bool keepRecovery);
     /// True for a document of this session.
     bool isOpen(const OpenDocument* document) const;
+    /// The open document salvaged from the damaged file at `path` and not saved since; null when none.
+    OpenDocument* salvagedFrom(const QString& path) const;
     /// "Untitled-N", N counting up from 1 in this run.
     QString nextUntitledName();
     /// Rebuilds the document's colour engine when its colour settings changed (always when
@@ -65,9 +67,6 @@ public:
 
     /// Reads a document or recovery file the session did not write; false with the reason.
     static bool readDocumentBytes(const QString& path, QByteArray* bytes, QString* error);
-    /// What can be shown of a damaged file (Salvage.h), the autosave copies of crashed runs first.
-    bool salvage(OpenDocument* document, const QString& path, const QByteArray& bytes,
-        const qv::model::LoadReport& report, QStringList* notes);
 
     // ---- Autosave (SessionAutosave.cpp) ----
 

@@ -1,5 +1,8 @@
 #include "services/settings/AppPaths.h"
 
+#include "services/settings/SettingsFile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,9 +90,13 @@ QString dataDir()
 
 std::unique_ptr<QSettings> settings()
 {
-    if (settingsFolderFromEnvironment().isEmpty())
-        return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(dataDir() + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    // Never Qt's own INI reader: it rebuilds serialized values of any type from the file's bytes.
+    const QSettings::Format format = settingsFileFormat();
+    if (settingsFolderFromEnvironment().isEmpty()) {
+        return std::make_unique<QSettings>(
+            format, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    }
+    return std::make_unique<QSettings>(dataDir() + QStringLiteral("/settings.ini"), format);
 }
 
 QString preflightDir()

@@ -20,9 +20,10 @@ QString ensureDir(const QString& path);
 /// call, else the platform's application-data folder. An empty value, or one that names
 /// something other than a folder (reported once as a warning), counts as unset.
 QString dataDir();
-/// A new settings store the caller owns: "settings.ini" in the data folder while the variable
-/// holds a usable folder, else the platform's native settings for the program's organisation and
-/// application.
+/// A new settings store the caller owns, in the program's own settings format
+/// (`settingsFileFormat`, whose values are only strings, lists and bytes): "settings.ini" in the
+/// data folder while the variable holds a usable folder, else the file of the platform's native
+/// settings for the program's organisation and application.
 std::unique_ptr<QSettings> settings();
 /// The user's preflight profiles folder (created when missing).
 QString preflightDir();

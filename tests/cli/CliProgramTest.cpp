@@ -1,6 +1,7 @@
 // The program as its users start it: exit codes, which stream each text goes to, and the run and
 // mcp commands on the built program.
 
+#include "MappedBytes.h"
 #include "cli/mcp/McpServer.h"
 #include "vocabulary/HelpSpec.h"
 
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -374,4 +377,117 @@ TEST(CliProgram, TheShippedExampleExportsToACheckedPdf)
     const ProgramRun run = runProgram({ "run", QStringLiteral(QV_SOURCE_DIR "/examples/brochure.json"), "--set",
         QStringLiteral("images=" QV_SOURCE_DIR "/examples"), "--set", "out=" + dir.filePath("brochure.qvlay") });
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+}
+
+namespace {
+
+/// One MCP server of the built program, spoken to call by call.
+class McpProgram
+{
+public:
+    McpProgram()
+    {
+        QProcessEnvironment environment;
+        environment.insert("PATH", qEnvironmentVariable("PATH"));
+        environment.insert("HOME", QDir::tempPath());
+        environment.insert("SELLEVON_CLI_SETTINGS_DIR", m_settings.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(QV_CLI_PROGRAM), { "mcp" });
+        EXPECT_TRUE(m_process.waitForStarted(30000));
+    }
+    ~McpProgram()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            m_process.kill();
+    }
+
+    /// The process id of the server.
+    qint64 pid() const { return m_process.processId(); }
+    /// What the server wrote to its standard error, and how it ended, for a failure message.
+    std::string ending()
+    {
+        return QStringLiteral("exit status %1 code %2: ").arg(int(m_process.exitStatus())).arg(m_process.exitCode()).toStdString()
+            + m_process.readAllStandardError().toStdString();
+    }
+    /// Whether the server ended normally, once its input was closed, with exit code 0.
+    bool endsWell()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(60000) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+
+    /// The result of a tools/call of `tool` with `arguments`; empty when no answer came.
+    QJsonObject call(const QString& tool, const QJsonObject& arguments)
+    {
+        const QJsonObject request { { "jsonrpc", "2.0" }, { "id", ++m_id }, { "method", "tools/call" },
+            { "params", QJsonObject { { "name", tool }, { "arguments", arguments } } } };
+        m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(120000))
+                return {};
+        }
+        return QJsonDocument::fromJson(m_process.readLine()).object().value("result").toObject();
+    }
+
+    /// The answer a result carries as JSON text.
+    static QJsonObject answerOf(const QJsonObject& result)
+    {
+        const QString text = result.value("content").toArray().at(0).toObject().value("text").toString();
+        return QJsonDocument::fromJson(text.toUtf8()).object();
+    }
+
+private:
+    QTemporaryDir m_settings;
+    QProcess m_process;
+    int m_id = 0;
+};
+
+} // namespace
+
+// A batch that needs more memory than the process may map answers a tool error and leaves the
+// document as it was, on the running server with all its threads, and the server goes on.
+TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
+#else
+    McpProgram server;
+    ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
+    const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
+        { "height", 20 }, { "text", "Page {{page}}" } };
+    ASSERT_FALSE(server.call("create_objects", { { "master", "A" }, { "objects", QJsonArray { folio } } })
+                     .value("isError")
+                     .toBool());
+    ASSERT_EQ(McpProgram::answerOf(server.call("document_info", {})).value("page_count").toInt(), 4);
+
+    // Far less room than the pages' layout takes, set on the server as it runs.
+    constexpr qint64 kRoom = 160LL * 1024 * 1024;
+    const qint64 mapped = qv::test::mappedBytes(QString::number(server.pid()));
+    ASSERT_GT(mapped, 0);
+    const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
+    ASSERT_EQ(prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr), 0);
+
+    QJsonArray operations;
+    for (int i = 0; i < 20; ++i)
+        operations.append(QJsonObject {
+            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
+    const QJsonObject failed = server.call("batch", { { "operations", operations } });
+    EXPECT_TRUE(failed.value("isError").toBool());
+    const QString message = failed.value("content").toArray().at(0).toObject().value("text").toString();
+    EXPECT_TRUE(message.startsWith("Step ")) << qPrintable(message);
+    EXPECT_TRUE(message.endsWith(
+        "There was not enough memory for this call, so nothing was changed. Ask for less at a time."))
+        << qPrintable(message);
+
+    // The document is as it was, the step before the batch still the one to undo.
+    const QJsonObject info = McpProgram::answerOf(server.call("document_info", {}));
+    EXPECT_EQ(info.value("page_count").toInt(), 4);
+    EXPECT_TRUE(info.value("can_undo").toBool());
+    EXPECT_FALSE(info.value("can_redo").toBool());
+    EXPECT_EQ(info.value("stories").toArray().size(), 1);
+
+    EXPECT_TRUE(server.endsWell()) << server.ending();
+#endif
 }

@@ -182,3 +182,43 @@ TEST_F(HeadlessTest, TheAnswerAlwaysFitsOneMessageWithItsListsCut)
     EXPECT_FALSE(small.data.contains("cut_lists"));
     EXPECT_EQ(small.data.value("pages").toArray().size(), 3);
 }
+
+// What document_info takes over from its last answer follows every edit that changes it: the
+// pages after a master's new name, a setting that places them and a page added; the fonts after
+// text set in another face and after a style's new font.
+TEST_F(HeadlessTest, TheDescriptionTakenOverFollowsTheEditsThatChangeIt)
+{
+    qv::services::NewDocumentSpec spec;
+    spec.pages = 2;
+    openNew(spec);
+    const auto describe = [this] {
+        const Result info = call("document_info");
+        EXPECT_TRUE(info.ok());
+        return info.data;
+    };
+    const auto fontFamilies = [](const QJsonObject& info) {
+        QStringList families;
+        for (const QJsonValue& font : info.value("fonts").toArray())
+            families.append(font.toObject().value("family").toString());
+        return families;
+    };
+    EXPECT_EQ(describe().value("pages").toArray().at(0).toObject().value("master").toString(), "A-Master");
+    ASSERT_TRUE(call("masters", R"({"op": "modify", "master": "A", "name": "Body"})").ok());
+    EXPECT_EQ(describe().value("pages").toArray().at(0).toObject().value("master").toString(), "A-Body");
+    ASSERT_TRUE(call("document_settings", R"({"facing_pages": false})").ok());
+    EXPECT_EQ(describe().value("pages").toArray().at(1).toObject().value("side").toString(), "single");
+    ASSERT_TRUE(call("pages", R"({"op": "add"})").ok());
+    EXPECT_EQ(describe().value("pages").toArray().size(), 3);
+
+    ASSERT_TRUE(call("create_objects", R"({"page": 1, "objects": [{"type": "text_frame", "name": "T",
+        "x": 50, "y": 50, "width": 200, "height": 100, "text": "Some text"}]})")
+                    .ok());
+    const QStringList before = fontFamilies(describe());
+    ASSERT_FALSE(before.contains("DejaVu Serif"));
+    ASSERT_TRUE(call("format_text", R"({"object": "T", "char": {"font_family": "DejaVu Serif"}})").ok());
+    EXPECT_TRUE(fontFamilies(describe()).contains("DejaVu Serif"));
+    ASSERT_TRUE(call("styles",
+        R"({"op": "create", "kind": "paragraph", "name": "Mono", "props": {"font_family": "DejaVu Sans Mono"}})")
+                    .ok());
+    EXPECT_TRUE(fontFamilies(describe()).contains("DejaVu Sans Mono"));
+}

@@ -582,8 +582,8 @@ TEST(DocumentRepair, OversizedTableGridIsCapped)
     ASSERT_FALSE(warnings.isEmpty());
     EXPECT_EQ(warnings.constFirst(),
         QStringLiteral("table 900 was too large and was cut to 200 rows and 500 columns"));
-    EXPECT_EQ(warnings.size(), JsonReadContext::kMaxWarnings)
-        << "one warning per new cell story, up to the limit";
+    EXPECT_EQ(warnings.mid(1), QStringList { QStringLiteral("table 900: a cell had no text story (100000 times)") })
+        << "one line counts every new cell story";
     const Table* repaired = doc.data.table(900);
     EXPECT_EQ(repaired->rows.size(), 200);
     EXPECT_EQ(repaired->columnWidths.size(), kMaxTableColumns);

@@ -1,6 +1,7 @@
 // Saving streams the document out record by record: the bytes are those of the whole-tree writer
 // the format was pinned with, and a save that fails leaves the old file as it was.
 
+#include "MappedBytes.h"
 #include "model/document/Document.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/format/DocumentFile.h"
@@ -223,18 +224,6 @@ TEST(DocumentSaveTest, TheMissingFoldersOfThePathAreMadeFirst)
     EXPECT_TRUE(QFileInfo(nested).isFile());
 }
 
-/// The process's address space in bytes, from /proc/self/status; 0 when unreadable.
-[[maybe_unused]] qint64 addressSpaceBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
 
 TEST(DocumentSaveTest, RunningOutOfMemoryFailsEveryWriteAndKeepsTheOldFile)
 {
@@ -262,7 +251,7 @@ TEST(DocumentSaveTest, RunningOutOfMemoryFailsEveryWriteAndKeepsTheOldFile)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlimit limit { rlim_t(addressSpaceBytes() + kRoom), rlim_t(addressSpaceBytes() + kRoom) };
+        const rlimit limit { rlim_t(qv::test::mappedBytes() + kRoom), rlim_t(qv::test::mappedBytes() + kRoom) };
         setrlimit(RLIMIT_AS, &limit);
         // The in-memory writers fail as the save does, where they took the process down before.
         const QString message = QStringLiteral("There is not enough memory to save the document.");

@@ -49,6 +49,39 @@ TEST(JsonReadContext, KeepsAtMostTwoHundredWarnings)
     EXPECT_EQ(warnings.last(), QStringLiteral("199"));
 }
 
+TEST(JsonReadContext, CountsAWarningThatArisesAgainOnItsFirstLine)
+{
+    const QString noStory = QStringLiteral("table 400: a cell had no text story");
+    const QStringList warnings = warningsOf([&] {
+        for (int i = 0; i < 3; ++i)
+            JsonReadContext::warn(noStory);
+        {
+            JsonPathScope pages(QStringLiteral("pages"));
+            JsonReadContext::warn(noStory);
+        }
+        for (int i = 0; i < JsonReadContext::kMaxWarnings; ++i)
+            JsonReadContext::warn(QString::number(i));
+        // A repeat past the limit still counts: it takes no new line.
+        JsonReadContext::warn(noStory);
+    });
+    ASSERT_EQ(warnings.size(), JsonReadContext::kMaxWarnings);
+    EXPECT_EQ(warnings.at(0), noStory + QStringLiteral(" (4 times)"));
+    EXPECT_EQ(warnings.at(1), QStringLiteral("pages: ") + noStory) << "the same words at another path";
+    EXPECT_EQ(warnings.at(2), QStringLiteral("0"));
+    EXPECT_EQ(warnings.last(), QStringLiteral("197"));
+}
+
+TEST(JsonReadContext, ACountedWarningKeepsTheWordsOfTheFileAsTheyAre)
+{
+    // A key of the file that reads like a placeholder.
+    const QString unknown = QStringLiteral("unknown key \"%1 %2\" ignored");
+    const QStringList warnings = warningsOf([&] {
+        for (int i = 0; i < 3; ++i)
+            JsonReadContext::warn(unknown);
+    });
+    EXPECT_EQ(warnings, QStringList { unknown + QStringLiteral(" (3 times)") });
+}
+
 TEST(JsonReadContext, IsPerThreadAndNestsWithoutLeaking)
 {
     EXPECT_EQ(JsonReadContext::current(), nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -632,3 +633,99 @@ TEST(SnapshotCacheTest, ConcurrentReadersSeeOneStructure)
 }
 
 } // namespace
+
+namespace {
+
+/// One edit of a page list, as the page operations make them.
+struct PageListEdit
+{
+    const char* name;
+    std::function<void(QList<Page>&)> apply;
+};
+
+/// Every answer of the page layout of `data`, one line a page and a spread.
+QStringList describePageLayout(const DocumentData& data)
+{
+    QStringList out;
+    for (int i = 0; i < data.pages.size(); ++i) {
+        const PagePlacement placement = data.pagePlacement(data.pages.at(i).id);
+        const QRectF rect = placement.rect;
+        out << QStringLiteral("page %1 index %2 spread %3 at %4 side %5 rect %6,%7 %8x%9 number %10 section %11")
+                   .arg(data.pages.at(i).id)
+                   .arg(placement.index)
+                   .arg(placement.spread)
+                   .arg(placement.position)
+                   .arg(placement.side)
+                   .arg(rect.x())
+                   .arg(rect.y())
+                   .arg(rect.width())
+                   .arg(rect.height())
+                   .arg(data.pageNumber(i))
+                   .arg(data.sectionStartIndex(i));
+    }
+    for (int s = 0; s < data.spreadCount(); ++s) {
+        const SpreadLayout spread = data.spread(s);
+        QStringList ids;
+        for (const Id id : spread.pages)
+            ids << QString::number(id);
+        out << QStringLiteral("spread %1 index %2 pages %3 bounds %4x%5")
+                   .arg(s)
+                   .arg(spread.index)
+                   .arg(ids.join(u','))
+                   .arg(spread.bounds.width())
+                   .arg(spread.bounds.height());
+    }
+    return out;
+}
+
+} // namespace
+
+// A page layout built on the one of the snapshot before, which takes over the spreads of the
+// pages an edit left as they were, answers as one built afresh, whatever the edit and settings.
+TEST(PageLayoutTest, ALayoutBuiltOnTheOneBeforeAnswersAsOneBuiltAfresh)
+{
+    const auto newPage = [](Id id) {
+        Page page;
+        page.id = id;
+        return page;
+    };
+    const QList<PageListEdit> edits {
+        { "append one", [&](QList<Page>& pages) { pages.append(newPage(200)); } },
+        { "append two", [&](QList<Page>& pages) { pages << newPage(200) << newPage(201); } },
+        { "insert first", [&](QList<Page>& pages) { pages.prepend(newPage(200)); } },
+        { "insert in the middle", [&](QList<Page>& pages) { pages.insert(3, newPage(200)); } },
+        { "remove the last", [](QList<Page>& pages) { pages.removeLast(); } },
+        { "remove the third", [](QList<Page>& pages) { pages.removeAt(2); } },
+        { "keep the fifth with the fourth", [](QList<Page>& pages) { pages[4].keepWithPrevious = true; } },
+        { "keep the last with the one before", [](QList<Page>& pages) { pages.last().keepWithPrevious = true; } },
+        { "a section on the fourth", [](QList<Page>& pages) {
+             Section section;
+             section.startAt = 10;
+             pages[3].section = section;
+         } },
+        { "an own size on the sixth", [](QList<Page>& pages) { pages[5].size = QSizeF(300, 500); } },
+        { "every page removed", [](QList<Page>& pages) { pages.clear(); } },
+    };
+    struct Settings
+    {
+        bool facing;
+        bool shuffle;
+        int start;
+    };
+    for (const Settings settings : { Settings { true, true, 1 }, Settings { true, true, 2 },
+             Settings { true, false, 1 }, Settings { false, true, 1 } }) {
+        for (const PageListEdit& edit : edits) {
+            SCOPED_TRACE(testing::Message() << edit.name << " facing " << settings.facing << " shuffle "
+                                            << settings.shuffle << " start " << settings.start);
+            DocumentData before = pagesDocument(7, settings.facing, settings.shuffle, settings.start);
+            before.pages[6].keepWithPrevious = !settings.shuffle;
+            ASSERT_GT(before.spreadCount(), 0); // built, and so the basis of the next one
+            DocumentData after = before;
+            edit.apply(after.pages);
+            after.invalidatePageCache();
+            DocumentData fresh = after;
+            fresh.pageCache = std::make_shared<DocumentData::Caches>();
+            EXPECT_EQ(describePageLayout(after), describePageLayout(fresh));
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "io/pdf/pool/PagePool.h"
 
+#include <QDeadlineTimer>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,10 @@ TEST(PagePoolTest, EveryIndexIsDoneOnceEvenFromInsideABusyPool)
     pool->waitForDone();
     EXPECT_EQ(done.load(), threads);
 }
+
+/// How long two items that wait for each other wait before they give up: only when a thread that
+/// should run one of them never comes.
+constexpr int kMeetingMs = 10000;
 
 /// Keeps every thread of the global pool busy until `released` turns true.
 void occupyPool(const std::atomic<bool>& released)
@@ -93,10 +98,29 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowOnThreadsOfItsOwn)
             });
         queue.finish();
     }
-    released = true;
-    pool->waitForDone();
     EXPECT_EQ(ran.load(), 40);
     EXPECT_LE(threads.size(), kSmallWindow + 1);
+
+    // Two items that wait for each other to start, with every thread of the global pool still
+    // busy: while the caller runs one, only a thread of the queue's own can run the other.
+    std::atomic<int> started = 0;
+    std::atomic<int> met = 0;
+    {
+        qv::io::pdf::PoolQueue queue(kSmallWindow);
+        for (int i = 0; i < 2; ++i)
+            queue.add([&] {
+                ++started;
+                const QDeadlineTimer giveUp(kMeetingMs);
+                while (started.load() < 2 && !giveUp.hasExpired())
+                    QThread::yieldCurrentThread();
+                if (started.load() == 2)
+                    ++met;
+            });
+        queue.finish();
+    }
+    released = true;
+    pool->waitForDone();
+    EXPECT_EQ(met.load(), 2) << "the second item waited for a thread of the busy global pool";
 }
 
 TEST(PagePoolTest, AQueueDropsTheItemsNoThreadHasStarted)

@@ -1,7 +1,9 @@
 #include "ServicesFixture.h"
 
 #include "services/settings/AppPaths.h"
+#include "services/settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -70,7 +72,7 @@ TEST(AppPaths, TheVariableNamesTheDataFolderAndTheSettingsFile)
         EXPECT_EQ(AppPaths::dataDir(), c.dataDir);
         EXPECT_TRUE(QFileInfo(c.dataDir).isDir());
         const auto settings = AppPaths::settings();
-        EXPECT_EQ(settings->format(), QSettings::IniFormat);
+        EXPECT_EQ(settings->format(), qv::services::settingsFileFormat());
         EXPECT_EQ(settings->fileName(), c.dataDir + u"/settings.ini");
     }
 }
@@ -81,7 +83,12 @@ TEST(AppPaths, AnEmptyValueOrOneNamingAFileCountsAsUnset)
     qv::test::SettingsFolder::setVariable({});
     const QString platform = AppPaths::dataDir();
     ASSERT_TRUE(platform.startsWith(folder.scratch(QStringLiteral("xdg-data"))));
-    EXPECT_NE(AppPaths::settings()->format(), QSettings::IniFormat);
+    // The file of the platform's native settings, read and written in the program's own format.
+    const QString platformSettings = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+        QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                                         .fileName();
+    EXPECT_EQ(AppPaths::settings()->format(), qv::services::settingsFileFormat());
+    EXPECT_EQ(AppPaths::settings()->fileName(), platformSettings);
 
     const QString file = folder.scratch(QStringLiteral("plain-file"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -91,7 +98,7 @@ TEST(AppPaths, AnEmptyValueOrOneNamingAFileCountsAsUnset)
         qv::test::SettingsFolder::setVariable(value);
         EXPECT_EQ(AppPaths::dataDir(), platform);
         EXPECT_EQ(AppPaths::preflightDir(), platform + u"/Preflight");
-        EXPECT_NE(AppPaths::settings()->format(), QSettings::IniFormat);
+        EXPECT_EQ(AppPaths::settings()->fileName(), platformSettings);
         // A file is reported, once however often it is met; an empty value is not.
         EXPECT_EQ(WarningCatcher::lines().size(), value.isEmpty() ? 0 : 1)
             << WarningCatcher::lines().join(u'\n').toStdString();

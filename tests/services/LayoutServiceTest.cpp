@@ -4,16 +4,20 @@
 #include "../text/ComposeFixture.h"
 
 #include "model/document/Document.h"
+#include "services/EventWait.h"
 #include "services/layout/LayoutService.h"
 #include "text/results/FrameLayout.h"
 #include "text/results/LayoutSnapshot.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <utility>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -224,6 +228,79 @@ TEST_F(ScriptedServiceTest, AnEditPutsTheMainStoriesItTouchedFirstAndAResetStart
     EXPECT_EQ(script->resets, resets + 1);
     EXPECT_FALSE(script->lastHadChanges);
     EXPECT_TRUE(script->lastOptions.priorityStories.isEmpty());
+}
+
+TEST_F(ScriptedServiceTest, EditsUnderAHoldComposeOnlyWhenTheLayoutIsReadAndAutoSizeWhenTheHoldEnds)
+{
+    // The frame wants to be 200 points tall, which an edit's auto-sizing gives it.
+    script->requests = [this](const qv::model::DocumentData& data) {
+        const QRectF rect = data.object(frame)->rect;
+        return QList<AutoSizeRequest>({ { { frame, 0 }, QRectF(rect.topLeft(), QSizeF(rect.width(), 200)) } });
+    };
+    startService();
+    settle(*service);
+    const auto updates = [this] {
+        const std::lock_guard lock(script->mutex);
+        return script->updates;
+    };
+    const int before = updates();
+    {
+        LayoutHold hold(*service);
+        edit();
+        edit();
+        EXPECT_EQ(updates(), before) << "nothing is composed while nobody reads the layout";
+        // A read gets the layout of the document as it is; the auto-sizing waits for the end.
+        EXPECT_EQ(service->view()->revision(), document().revision());
+        EXPECT_EQ(updates(), before + 1);
+        EXPECT_FALSE(script->lastHadChanges) << "the last change alone would tell the engine too little";
+        EXPECT_EQ(frameRect().height(), 100);
+        edit();
+        EXPECT_TRUE(hold.release());
+        EXPECT_EQ(frameRect().height(), 200);
+        EXPECT_EQ(service->view()->revision(), document().revision());
+    }
+
+    // A hold left without its release leaves what it put off to the next read.
+    const int after = updates();
+    {
+        LayoutHold hold(*service);
+        edit();
+    }
+    EXPECT_EQ(updates(), after);
+    EXPECT_EQ(service->view()->revision(), document().revision());
+}
+
+TEST_F(ScriptedServiceTest, ALayoutThatRunsOutOfMemoryFailsItsWaitAndTheNextChangeComposesAfresh)
+{
+    struct Case
+    {
+        const char* where;
+        std::atomic<int> qv::test::EngineScript::*failing;
+    };
+    const Case cases[] = { { "in the update after an edit", &qv::test::EngineScript::failingUpdates },
+        { "in a slice on the worker", &qv::test::EngineScript::failingResumes } };
+    setSlices(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        startService();
+        settle(*service);
+        const auto resets = [this] {
+            const std::lock_guard lock(script->mutex);
+            return script->resets;
+        };
+        const int before = resets();
+        ((*script).*(c.failing)) = 1;
+        edit();
+        ASSERT_TRUE(waitProcessingEvents(kLayoutWaitMs, [&] { return service->ranOutOfMemory(); }));
+        EXPECT_FALSE(service->waitForCompletion(kLayoutWaitMs)) << "nothing goes on with it";
+        EXPECT_FALSE(service->isComplete());
+        EXPECT_GT(resets(), before) << "the engine lets go of what it held";
+
+        edit();
+        settle(*service);
+        EXPECT_FALSE(service->ranOutOfMemory());
+        EXPECT_EQ(service->view()->revision(), document().revision());
+    }
 }
 
 TEST_F(ScriptedServiceTest, OversetIsAnnouncedWhenItsStoriesOrCountsChange)
@@ -492,6 +569,28 @@ TEST_F(TextServiceTest, InWholeRunsAStoryIsComposedAsInSlices)
     EXPECT_EQ(wholeFrame->textEnd, slicedFrame->textEnd);
     EXPECT_EQ(wholeFrame->oversetCharacters, slicedFrame->oversetCharacters);
     EXPECT_EQ(wholeFrame->contentBounds, slicedFrame->contentBounds);
+}
+
+TEST_F(TextServiceTest, TheProgressOfALongLayoutClimbsPageByPageToTheLastPage)
+{
+    addStoryOnEachPage();
+    LayoutService service(&document(), std::make_unique<qv::test::StarvedTextEngine>());
+    settle(service);
+    EXPECT_EQ(service.progress().page, 4);
+    EXPECT_EQ(service.progress().pages, 4);
+    QList<int> pages;
+    QObject::connect(&service, &LayoutService::layoutChanged, [&] {
+        pages.append(service.progress().page);
+        EXPECT_EQ(service.progress().pages, 4);
+    });
+    // Laid out again from nothing, a story (a page) a run.
+    document().reset(*document().data());
+    settle(service);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_LT(pages.first(), 4);
+    EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end())) << pages.size();
+    EXPECT_EQ(pages.last(), 4);
+    EXPECT_GE(QSet<int>(pages.begin(), pages.end()).size(), 3);
 }
 
 TEST_F(TextServiceTest, ReleasingTheEditCachesMidLayoutLetsAFreshWorkerFinishAndFollowEdits)

@@ -141,6 +141,30 @@ TEST(LinkStatus, MovesFromOkToModifiedToMissingAsTheFileChanges)
         << "a missing file shows the size its link recorded";
 }
 
+TEST(LinkStatus, SomethingAtALinksPathThatIsNoFileIsNamedAsWhatItIs)
+{
+    LinkFixture f;
+    const Id pipe = f.addLinkedFrame(f.missingLink(QStringLiteral("feed.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.imageOf(pipe).link.absolutePath).constData(), 0600), 0);
+    const Id folder = f.addLinkedFrame(f.missingLink(QStringLiteral("pictures.png")));
+    ASSERT_TRUE(QDir().mkpath(f.imageOf(folder).link.absolutePath));
+    const Id gone = f.addLinkedFrame(f.missingLink(QStringLiteral("gone.png")));
+    LinkService& service = f.startService();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(service.missingCount(), 3) << "none of them is an image to place";
+    EXPECT_EQ(service.linkInfo(pipe).notAFile, QStringLiteral("a named pipe"));
+    EXPECT_EQ(service.linkInfo(folder).notAFile, QStringLiteral("a folder"));
+    EXPECT_EQ(service.linkInfo(gone).notAFile, QString());
+
+    // A file put in the pipe's place is found at the next check.
+    ASSERT_TRUE(QFile::remove(f.imageOf(pipe).link.absolutePath));
+    f.writeImage(QStringLiteral("feed.png"));
+    service.refresh();
+    ASSERT_TRUE(f.settle());
+    EXPECT_NE(service.linkInfo(pipe).status, kLinkMissing);
+    EXPECT_EQ(service.linkInfo(pipe).notAFile, QString());
+}
+
 TEST(LinkStatus, PathsThatDifferOnlyInLetterCaseAreTwoFilesAndASharedFileIsCheckedOnce)
 {
     LinkFixture f;

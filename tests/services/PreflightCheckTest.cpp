@@ -269,6 +269,10 @@ TEST(PreflightLinkChecks, EachRowAgainstTheImageRules)
     LinkInfo missing = row("gone.tif", { 300, 300 });
     missing.status = kLinkMissing;
     missing.hasImageInfo = false;
+    LinkInfo pipe = row("feed.tif", { 300, 300 });
+    pipe.status = kLinkMissing;
+    pipe.hasImageInfo = false;
+    pipe.notAFile = QStringLiteral("a named pipe");
     LinkInfo modified = row("changed.tif", { 300, 300 });
     modified.status = kLinkModified;
     LinkInfo bitmap = row("line-art.tif", { 700, 700 }, "Gray");
@@ -283,6 +287,7 @@ TEST(PreflightLinkChecks, EachRowAgainstTheImageRules)
     embedded.status = kLinkEmbedded;
     const Case cases[] = {
         { missing, { "0|gone.tif is missing|/images/gone.tif" } },
+        { pipe, { "0|feed.tif is a named pipe, not a file|/images/feed.tif" } },
         { modified, { "1|changed.tif was modified|/images/changed.tif" } },
         // The smaller axis when both are known, else the one known; never with neither.
         { row("wide.jpg", { 300, 200 }),

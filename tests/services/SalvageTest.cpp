@@ -14,6 +14,7 @@ namespace {
 
 using namespace qv::services;
 using qv::model::Document;
+using qv::model::DocumentData;
 using qv::model::LoadReport;
 
 /// The report of reading `bytes` as a document, which must fail.
@@ -109,10 +110,10 @@ protected:
     {
         notes.clear();
         return salvageDocument(
-            document, filePath(QStringLiteral("bad.qvlay")), bytes, failedRead(bytes), recoverable, &notes);
+            salvaged, filePath(QStringLiteral("bad.qvlay")), bytes, failedRead(bytes), recoverable, &notes);
     }
 
-    Document document;
+    DocumentData salvaged;
     QStringList notes;
 };
 
@@ -129,7 +130,7 @@ TEST_F(SalvageTest, KeepsThePagesBeforeTheDamageAndSaysHowMuch)
         cut = whole.indexOf(pageStart, cut + 1);
     const QByteArray damaged = whole.left(cut + pageStart.size());
     ASSERT_TRUE(salvage(damaged));
-    EXPECT_EQ(document.data()->pages.size(), 2);
+    EXPECT_EQ(salvaged.pages.size(), 2);
     const LoadReport failed = failedRead(damaged);
     EXPECT_EQ(notes.value(0),
         QStringLiteral("The file is damaged at line %1, column %2 (%3).")
@@ -146,7 +147,7 @@ TEST_F(SalvageTest, PutsALostVersionBackAndSaysSoFirst)
 {
     const QByteArray damaged = R"({"format":"qvlay","pages":[{"id":10}],"title":"T", @@ ,"version":1})";
     ASSERT_TRUE(salvage(damaged));
-    EXPECT_EQ(document.data()->pages.size(), 1);
+    EXPECT_EQ(salvaged.pages.size(), 1);
     ASSERT_GE(notes.size(), 3);
     EXPECT_EQ(notes[2], QStringLiteral("The file's version number was lost; the current format is assumed."));
     // Cut at the last comma before the damage: 49 of 67 bytes.
@@ -183,7 +184,7 @@ TEST_F(SalvageTest, PrefersTheNewestAutosaveOfTheSameFile)
         { newRecoveryId(), path, QStringLiteral("bad"), newer, now },
     };
     ASSERT_TRUE(salvage("@@", recoverable));
-    EXPECT_EQ(document.data()->pages.size(), 3);
+    EXPECT_EQ(salvaged.pages.size(), 3);
     const LoadReport failed = failedRead("@@");
     EXPECT_EQ(notes.value(0),
         QStringLiteral("The file is damaged at line 1, column %1 (%2).")

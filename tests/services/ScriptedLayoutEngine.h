@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <new>
 
 namespace qv::test {
 
@@ -73,6 +74,9 @@ struct EngineScript
     QHash<core::Id, int> overset;
     /// Auto-size requests of a view of `data`.
     std::function<QList<services::AutoSizeRequest>(const model::DocumentData& data)> requests;
+    /// The next updates, and the next slices, that run out of memory: each throws std::bad_alloc.
+    std::atomic<int> failingUpdates { 0 };
+    std::atomic<int> failingResumes { 0 };
 };
 
 /// Composes nothing and answers as its script says: each view carries the revision of the
@@ -87,6 +91,10 @@ public:
     Result update(const std::shared_ptr<const model::DocumentData>& snapshot, const model::ChangeSet* changes,
         const Options& options) override
     {
+        if (m_script->failingUpdates > 0) {
+            --m_script->failingUpdates;
+            throw std::bad_alloc();
+        }
         const std::lock_guard lock(m_script->mutex);
         ++m_script->updates;
         m_script->lastOptions = options;
@@ -99,6 +107,10 @@ public:
 
     Result resume(int budgetMs) override
     {
+        if (m_script->failingResumes > 0) {
+            --m_script->failingResumes;
+            throw std::bad_alloc();
+        }
         m_script->sliceEnded = false;
         ++m_script->resumes;
         {

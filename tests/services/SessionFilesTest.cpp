@@ -181,6 +181,13 @@ TEST_F(SessionTest, ADamagedFileOpensSalvagedAndIsNeverOverwritten)
     EXPECT_TRUE(document->hasDamagedSource());
     EXPECT_TRUE(document->loadWarnings().value(0).startsWith(QStringLiteral("The file is damaged at line ")));
     EXPECT_TRUE(session->recentFiles().isEmpty());
+    // Opened again, the damaged file shows its salvaged copy rather than a second one.
+    OpenDocument* again = nullptr;
+    const OpResult reopened = session->openDocument(filePath(QStringLiteral("sub/../bad.qvlay")), &again);
+    EXPECT_TRUE(reopened.ok);
+    EXPECT_TRUE(reopened.message.isEmpty());
+    EXPECT_EQ(again, document);
+    EXPECT_EQ(session->documents().size(), 1);
 
     EXPECT_EQ(session->saveDocumentAs(document, filePath(QStringLiteral("sub/../bad"))).message,
         QStringLiteral("Choose another name: the damaged file \"bad.qvlay\" is kept as it is."));
@@ -197,6 +204,10 @@ TEST_F(SessionTest, ADamagedFileOpensSalvagedAndIsNeverOverwritten)
     EXPECT_FALSE(document->isModified());
     EXPECT_FALSE(document->hasDamagedSource());
     EXPECT_EQ(contentsOf(path), damaged);
+    // Saved elsewhere, the copy is a document of its own: the damaged file is salvaged afresh.
+    ASSERT_TRUE(session->openDocument(path, &again).ok);
+    EXPECT_NE(again, document);
+    EXPECT_EQ(session->documents().size(), 2);
 }
 
 TEST_F(SessionTest, WhatIsNoDocumentIsRefusedAndLeavesNoTrace)
@@ -230,6 +241,10 @@ TEST_F(SessionTest, WhatIsNoDocumentIsRefusedAndLeavesNoTrace)
         const OpResult result = session->openDocument(c.path, &document);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);
+        // The reason alone, for a caller whose own words say what could not be opened.
+        EXPECT_FALSE(result.cause.isEmpty());
+        EXPECT_TRUE(result.message.endsWith(result.cause)) << result.cause.toStdString();
+        EXPECT_FALSE(result.cause.contains(QStringLiteral("could not be opened")));
         EXPECT_EQ(document, nullptr);
     }
     EXPECT_TRUE(session->documents().isEmpty());

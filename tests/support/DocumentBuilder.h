@@ -177,9 +177,8 @@ private:
     /// `object` on the page at `pageIndex`, its transform moved from page to spread coordinates.
     qv::model::PageObject onPage(qv::model::PageObject object, int pageIndex) const
     {
-        const std::shared_ptr<const qv::model::DocumentData> data = m_document->data();
-        object.page = data->pages.at(pageIndex).id;
-        const QPointF corner = data->pageRect(object.page).topLeft();
+        object.page = pageAt(*m_document, pageIndex);
+        const QPointF corner = m_document->data()->pageRect(object.page).topLeft();
         object.transform = object.transform * QTransform::fromTranslate(corner.x(), corner.y());
         return object;
     }

@@ -37,10 +37,15 @@ inline std::unique_ptr<qv::model::Document> makePagedDocument(
     return std::make_unique<qv::model::Document>(options);
 }
 
-/// The id of the page at `index` in document order.
+/// The id of the page at `index` in document order. A page that does not exist stops the test
+/// program with a message in every build: reading past the list would hand the test an id of
+/// nothing and let it pass without its case.
 inline qv::core::Id pageAt(const qv::model::Document& document, int index)
 {
-    return document.data()->pages.at(index).id;
+    const auto& pages = document.data()->pages;
+    if (index < 0 || index >= pages.size())
+        qFatal("pageAt: no page at index %d; the document has %d", index, int(pages.size()));
+    return pages.at(index).id;
 }
 
 /// Adds a new main story of `text` and a text frame of `rect` showing it, on the first page

@@ -458,6 +458,26 @@ TEST_F(ThreeStories, ZeroBudgetComposesOneStoryPerRunInPlanOrder)
     EXPECT_TRUE(jobs.isEmpty());
 }
 
+TEST_F(ThreeStories, ARunAskedToYieldStopsAsWhenItsTimeIsUpAndALaterOneGoesOn)
+{
+    // With no budget asked, a run told another thread wants the layout composes its first story
+    // alone; a run after the flag is down goes on with the rest.
+    layout.reset();
+    UpdateOptions options;
+    options.budgetMs = 0;
+    updateNow(options);
+    jobs.clear();
+    std::atomic<bool> wanted = true;
+    UpdateResult result = layout.resume(-1, &wanted);
+    EXPECT_EQ(storiesOf(jobs), QList<Id> { storyB });
+    EXPECT_FALSE(result.complete);
+    wanted = false;
+    jobs.clear();
+    result = layout.resume(-1, &wanted);
+    EXPECT_EQ(storiesOf(jobs), QList<Id> { storyC });
+    EXPECT_TRUE(result.complete);
+}
+
 TEST_F(ThreeStories, ACancelledLayoutSpendsNoBudgetOnWhatWaits)
 {
     // Cancelled while its document closes: with no budget asked, only the first story is

@@ -2,6 +2,7 @@
 
 #include "model/story/Story.h"
 #include "text/compose/FrameAreas.h"
+#include "text/compose/FrameColumns.h"
 #include "text/compose/TextWrap.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,17 @@ Cursor cursorIn(int column, bool placed)
 }
 
 } // namespace
+
+TEST(FrameAreas, AFramesColumnWidthIsWhatItsInsetsAndGuttersLeaveAColumn)
+{
+    test::ComposeFixture fixture;
+    const core::Id story = fixture.addStory(QStringLiteral("x"));
+    model::TextFrameOptions options = test::columnOptions(2, 12);
+    options.insets = { 6, 6, 6, 6 };
+    const core::Id frame = fixture.addFrame(story, QRectF(0, 0, 300, 100), 0, options);
+    EXPECT_DOUBLE_EQ(text::frameColumnWidth(*fixture.document->data(), frame), 138);
+    EXPECT_EQ(text::frameColumnWidth(*fixture.document->data(), frame + 1000), 0) << "no such object";
+}
 
 TEST(FrameAreas, ColumnsDivideTheInnerWidth)
 {

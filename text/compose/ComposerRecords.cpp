@@ -2,6 +2,7 @@
 
 #include "text/compose/BlockRecords.h"
 
+#include "core/HeldAlone.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 
@@ -82,16 +83,6 @@ constexpr qsizetype kShortestShared = ParaRecordList::kChunkRecords / 2;
 /// earlier edits were copied again by every later edit, a cost that grew with the story.
 constexpr qsizetype kShortestWholeShared = 16;
 
-/// Whether `chunk` is held by nobody else, so that it may be written. A list sharing it may
-/// have let it go on another thread: the fence orders that list's last reads before our writes.
-template<typename Chunk> bool heldAlone(const std::shared_ptr<Chunk>& chunk)
-{
-    if (chunk.use_count() != 1)
-        return false;
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return true;
-}
-
 } // namespace
 
 qsizetype ParaRecordList::pieceOf(qsizetype i) const
@@ -137,7 +128,7 @@ ParaRecord& ParaRecordList::mutableAt(qsizetype i)
 {
     Q_ASSERT(i >= 0 && i < m_size);
     Piece& piece = m_pieces[size_t(pieceOf(i))];
-    if (!heldAlone(piece.chunk)) {
+    if (!core::heldAlone(piece.chunk)) {
         auto copy = std::make_shared<Chunk>();
         copy->records.assign(piece.chunk->records.cbegin() + piece.from, piece.chunk->records.cbegin() + piece.to);
         copy->starts.assign(piece.chunk->starts.cbegin() + piece.from, piece.chunk->starts.cbegin() + piece.to);
@@ -153,7 +144,7 @@ bool ParaRecordList::lastPieceGoesOn() const
     const Piece& last = m_pieces.back();
     // A full chunk is never grown: records already handed out stay where they are.
     const bool room = size_t(last.to) < last.chunk->records.capacity();
-    return room && last.to - last.from < kChunkRecords && heldAlone(last.chunk);
+    return room && last.to - last.from < kChunkRecords && core::heldAlone(last.chunk);
 }
 
 bool ParaRecordList::atChunkEnd() const

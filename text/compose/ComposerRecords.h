@@ -167,6 +167,9 @@ struct StoryJob
     std::shared_ptr<const StoryLayout> previousHeld;
     const qv::model::StoryChange* textChange = nullptr; ///< the story's text change; null when none
     bool reuseAllowed = false; ///< the previous layout may be reused
+    /// The story's frames changed since the previous layout prepared them (an object reaching
+    /// them, a frame threaded in or out) though the frame stamp did not move: prepared anew.
+    bool framesStale = false;
     int minimumFrames = 0; ///< 1-based index of the last frame on a visible spread; 0 none
     QList<StoryLink> changedLinks; ///< nested things that changed
     /// Every story the change touched, when `previous` was composed from the snapshot the

@@ -209,7 +209,7 @@ void Composer::prepareFrames(double autoWidth)
 {
     // Nothing frames are made of changed since the previous layout prepared its own: share them.
     const StoryLayout* old = job.previous;
-    if (autoWidth <= 0 && old && job.frameStamp != 0 && old->frameStamp == job.frameStamp) {
+    if (autoWidth <= 0 && old && !job.framesStale && job.frameStamp != 0 && old->frameStamp == job.frameStamp) {
         layout->frames = old->frames;
         layout->columns = layout->preparedColumns = old->preparedColumns;
         layout->frameStamp = job.frameStamp;

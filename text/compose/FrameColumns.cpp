@@ -1,6 +1,9 @@
 #include "text/compose/FrameColumns.h"
 
+#include "model/ObjectAppearance.h"
+#include "model/PageObject.h"
 #include "model/PropertyValues.h"
+#include "model/snapshot/DocumentData.h"
 #include "text/compose/FrameAreas.h"
 
 #include <algorithm>
@@ -55,6 +58,15 @@ FrameColumns frameColumns(const qv::model::TextFrameOptions& options, double inn
         split.width = width;
     }
     return split;
+}
+
+double frameColumnWidth(const qv::model::DocumentData& document, qv::core::Id frame)
+{
+    const qv::model::PageObject* object = document.object(frame);
+    if (!object)
+        return 0;
+    const qv::model::TextFrameOptions options = document.appearance(*object).textFrame;
+    return frameColumns(options, object->rect.width() - options.insets.left - options.insets.right).width;
 }
 
 } // namespace qv::text

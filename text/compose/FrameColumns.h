@@ -3,7 +3,10 @@
 // How a text frame's width is divided into columns: one rule for the composer and for every
 // reader that shows a frame's columns.
 
+#include "core/Id.h"
+
 namespace qv::model {
+class DocumentData;
 struct TextFrameOptions;
 }
 
@@ -21,5 +24,9 @@ struct FrameColumns
 /// into: as many fixed-width columns as fit, or the asked-for count sharing the width; a width too
 /// narrow for its columns gets one. The inner width is taken as at least 1 point.
 FrameColumns frameColumns(const qv::model::TextFrameOptions& options, double innerWidth);
+
+/// The width of one column of the object `frame` of `document` as its resolved text frame
+/// options divide its width; 0 for an id that names no object.
+double frameColumnWidth(const qv::model::DocumentData& document, qv::core::Id frame);
 
 } // namespace qv::text

@@ -1,10 +1,13 @@
 #include "text/compose/FramesAhead_p.h"
 
+#include "core/HandOver.h"
 #include "core/WorkOnPool.h"
 #include "text/compose/ComposerRecords.h"
 #include "text/compose/FrameResults.h"
 
 #include <QThreadPool>
+
+#include <new>
 
 #include <algorithm>
 #include <atomic>
@@ -113,16 +116,22 @@ void FramesAhead::passed(int column)
         span->story = story;
         Span* started = span.get();
         m_shared->spans.push_back(std::move(span));
-        QThreadPool::globalInstance()->start([shared = m_shared, started] {
+        core::startOnPool(*QThreadPool::globalInstance(), [shared = m_shared, started] {
             int expected = spanQueued;
             if (!started->state.compare_exchange_strong(expected, spanBuilding))
                 return;
-            std::vector<std::shared_ptr<const FrameLayout>> out;
-            buildFrameLayouts(out, shared->context, *started->story, started->first, started->last);
-            started->frames.assign(out.begin() + started->first, out.begin() + started->last + 1);
+            int state = spanBuilt;
+            try {
+                std::vector<std::shared_ptr<const FrameLayout>> out;
+                buildFrameLayouts(out, shared->context, *started->story, started->first, started->last);
+                started->frames.assign(out.begin() + started->first, out.begin() + started->last + 1);
+            } catch (const std::bad_alloc&) {
+                // Left unbuilt: the composer builds these frames itself, on its own thread.
+                state = spanDropped;
+            }
             {
                 std::lock_guard lock(shared->mutex);
-                started->state.store(spanBuilt);
+                started->state.store(state);
             }
             shared->changed.notify_all();
         });
@@ -156,9 +165,9 @@ std::vector<bool> FramesAhead::take(int first, int last, std::vector<std::shared
             continue;
         {
             std::unique_lock lock(m_shared->mutex);
-            m_shared->changed.wait(lock, [&span] { return span->state.load() == spanBuilt; });
+            m_shared->changed.wait(lock, [&span] { return span->state.load() != spanBuilding; });
         }
-        if (!stillHolds(*span))
+        if (span->state.load() != spanBuilt || !stillHolds(*span))
             continue;
         for (int f = std::max(first, span->first); f <= std::min(last, span->last); ++f) {
             out[size_t(f)] = span->frames.at(size_t(f - span->first));

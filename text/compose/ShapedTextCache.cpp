@@ -1,5 +1,6 @@
 #include "text/compose/ShapedTextCache.h"
 
+#include "core/HeldAlone.h"
 #include "core/SpecialCharacters.h"
 #include "model/geometry/ObjectGeometry.h"
 #include "model/snapshot/DocumentData.h"
@@ -12,7 +13,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -158,10 +158,9 @@ std::optional<bool> plainCandidateHolds(const qv::model::Story& story, const qv:
 /// the spare.
 std::shared_ptr<ShapedEntry> emptyEntry(std::shared_ptr<ShapedEntry>& spare)
 {
-    if (spare && spare.use_count() == 1) {
-        // A published layout may have let go of it on another thread: what that thread read
-        // of it comes before the entry is filled again.
-        std::atomic_thread_fence(std::memory_order_acquire);
+    // A published layout may have let go of it on another thread: what that thread read of it
+    // comes before the entry is filled again.
+    if (qv::core::heldAlone(spare)) {
         *spare = ShapedEntry {};
     } else {
         spare = std::make_shared<ShapedEntry>();

@@ -1,5 +1,6 @@
 #include "text/compose/ShapingAhead_p.h"
 
+#include "core/HandOver.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/hyphenation/Hyphenator.h"
@@ -7,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+
+#include <new>
 
 #include <algorithm>
 #include <atomic>
@@ -126,7 +129,13 @@ struct ShapingAhead::Shared
         int expected = queued;
         if (!slot.state.compare_exchange_strong(expected, shaping))
             return;
-        AheadParagraph made = shaper(first + i);
+        AheadParagraph made;
+        try {
+            made = shaper(first + i);
+        } catch (const std::bad_alloc&) {
+            // Left unmade: the composer shapes the paragraph itself when it takes it, where
+            // running out of memory fails the layout run rather than the process.
+        }
         const std::lock_guard lock(mutex);
         slot.made = std::move(made);
         slot.state.store(shaped);
@@ -212,7 +221,7 @@ void ShapingAhead::moveWindow(int from)
     shared.limit.store(end);
     if (shared.next.load() < end && shared.enlist()) {
         std::shared_ptr<Shared> keep = m_shared;
-        helperPool().start([keep] { keep->help(); });
+        core::startOnPool(helperPool(), [keep] { keep->help(); });
     }
 }
 

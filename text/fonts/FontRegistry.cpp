@@ -113,15 +113,28 @@ StyleDistance styleDistance(const StyleTraits& wanted, const StyleTraits& instal
         std::abs(wanted.width - installed.width)};
 }
 
-/// The foundry a family name carries in brackets as the system spells it ("URW " of "Nimbus Sans
-/// [URW ]"); a null string for a name without one.
-QString foundryOf(const QString& family)
+/// A family name as its own name and the foundry the system adds in brackets when two foundries
+/// install it ("Nimbus Sans" and "URW " of "Nimbus Sans [URW ]", the foundry as the system spells
+/// it); the trimmed name and a null foundry for a name without one.
+struct FoundryName
 {
-    const QString trimmed = family.trimmed();
+    QString family;
+    QString foundry;
+};
+
+FoundryName splitFoundry(const QString& name)
+{
+    const QString trimmed = name.trimmed();
     const qsizetype open = trimmed.lastIndexOf(u" [");
     if (!trimmed.endsWith(u']') || open <= 0)
-        return {};
-    return trimmed.mid(open + 2, trimmed.size() - open - 3);
+        return { trimmed, {} };
+    return { trimmed.left(open).trimmed(), trimmed.mid(open + 2, trimmed.size() - open - 3) };
+}
+
+/// The foundry of a family name with one in brackets; a null string for a name without one.
+QString foundryOf(const QString& family)
+{
+    return splitFoundry(family).foundry;
 }
 
 /// fontconfig's name of the Type 1 formats.
@@ -204,7 +217,12 @@ private:
     /// where it lists the family once per foundry); the defaults when fontconfig lists none, as
     /// for a font the program added itself.
     ConfiguredStyle configured(const QString& family, const QString& style) const;
+    /// What fontconfig lists of every installed font file (fontconfig initialised).
+    static QList<FontFileRecord> listFontFiles();
 
+    /// The installed font files, listed once: the styles' widths and formats and the registry's
+    /// file table read the same list.
+    mutable std::optional<QList<FontFileRecord>> m_records;
     /// Lower-case family without foundry, a line feed and the lower-case style -> what fontconfig
     /// lists for it, one entry a foundry; read once, on first need.
     mutable std::optional<QHash<QString, QList<ConfiguredStyle>>> m_configured;
@@ -241,9 +259,8 @@ SystemFontSource::ConfiguredStyle SystemFontSource::configured(const QString& fa
         }
         m_configured = std::move(table);
     }
-    const QList<ConfiguredStyle> entries
-        = m_configured->value(familyWithoutFoundry(family).toLower() + u'\n' + style.toLower());
-    const QString foundry = foundryOf(family);
+    const auto [own, foundry] = splitFoundry(family);
+    const QList<ConfiguredStyle> entries = m_configured->value(own.toLower() + u'\n' + style.toLower());
     for (const ConfiguredStyle& entry : entries) {
         if (foundry.isNull() || entry.foundry == foundry)
             return entry;
@@ -273,8 +290,13 @@ QString SystemFontSource::matchFamily(const QString& family) const
 
 QList<FontFileRecord> SystemFontSource::fontFiles() const
 {
-    if (!FcInit())
-        return {};
+    if (!m_records && FcInit())
+        m_records = listFontFiles();
+    return m_records.value_or(QList<FontFileRecord>());
+}
+
+QList<FontFileRecord> SystemFontSource::listFontFiles()
+{
     QStringList userRoots{QDir::homePath() + u'/'};
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.isEmpty())
@@ -402,11 +424,7 @@ StyleTraits parseStyleName(const QString& style)
 
 QString familyWithoutFoundry(const QString& family)
 {
-    const QString trimmed = family.trimmed();
-    const qsizetype open = trimmed.lastIndexOf(u" [");
-    if (!trimmed.endsWith(u']') || open <= 0)
-        return trimmed;
-    return trimmed.left(open).trimmed();
+    return splitFoundry(family).family;
 }
 
 FontFileTable scanFontFiles(const QList<FontFileRecord>& records)

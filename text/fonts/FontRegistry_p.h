@@ -43,8 +43,6 @@ struct FontRegistry::Private
     QString canonicalFamily(const QString& family) const;
     /// The faces of an installed family, their styles read from the source on first use.
     const FamilyFaces& facesOf(const QString& family);
-    /// Style list of an installed family.
-    const QStringList& stylesFor(const QString& family) { return facesOf(family).styles; }
     /// The installed style that best meets a request.
     StyleMatch matchStyle(const QString& family, const QString& style);
     /// The name the source loads a matched style of an installed family under: the member that a

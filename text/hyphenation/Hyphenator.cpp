@@ -1,14 +1,13 @@
 #include "text/hyphenation/Hyphenator.h"
 
 #include <QFile>
-#include <QReadLocker>
-#include <QReadWriteLock>
 #include <QRegularExpression>
-#include <QWriteLocker>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -341,8 +340,9 @@ WordCache& threadWordCache()
 
 struct Hyphenator::Private
 {
-    /// Guards `sets` and every set's userExceptions; never taken twice by one thread.
-    mutable QReadWriteLock lock { QReadWriteLock::NonRecursive };
+    /// Guards `sets` and every set's userExceptions; never taken twice by one thread. A standard
+    /// lock, which the ThreadSanitizer build sees taken and let go (Qt's own is out of its sight).
+    mutable std::shared_mutex lock;
     QHash<QString, std::shared_ptr<PatternSet>> sets;
     /// Names this hyphenator's answers in the word caches; renewed whenever they may change.
     std::atomic<quint64> stamp { freshStamp() };
@@ -496,7 +496,7 @@ std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString
     if (tag.isEmpty())
         return {};
     {
-        QReadLocker locker(&d->lock);
+        const std::shared_lock locker(d->lock);
         if (const auto it = d->sets.constFind(tag); it != d->sets.constEnd())
             return { tag, it.value() };
     }
@@ -508,7 +508,7 @@ std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString
             return { name, std::move(set) };
         return {};
     }
-    QReadLocker locker(&d->lock);
+    const std::shared_lock locker(d->lock);
     if (const auto it = d->sets.constFind(primary); it != d->sets.constEnd())
         return { primary, it.value() };
     return {};
@@ -527,7 +527,7 @@ std::shared_ptr<const PatternSet> Hyphenator::load(const QString& name) const
 std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
 {
     {
-        QReadLocker locker(&d->lock);
+        const std::shared_lock locker(d->lock);
         if (const auto it = d->sets.constFind(name); it != d->sets.constEnd())
             return it.value();
     }
@@ -535,7 +535,7 @@ std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
     if (slot < 0)
         return nullptr;
 
-    QWriteLocker locker(&d->lock);
+    const std::unique_lock locker(d->lock);
     if (const auto it = d->sets.constFind(name); it != d->sets.constEnd())
         return it.value(); // another thread loaded it meanwhile
     if (d->attempted[slot])
@@ -618,7 +618,7 @@ QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& langua
         return {};
 
     {
-        QReadLocker locker(&d->lock);
+        const std::shared_lock locker(d->lock);
         if (const auto it = set->userExceptions.constFind(lower); it != set->userExceptions.constEnd())
             return withinLimits(it.value(), n, before, after);
     }
@@ -633,7 +633,7 @@ void Hyphenator::setExceptions(const QString& language, const QStringList& words
     const std::shared_ptr<PatternSet> set = setFor(language).second;
     if (!set)
         return;
-    QWriteLocker locker(&d->lock);
+    const std::unique_lock locker(d->lock);
     set->userExceptions.clear();
     for (const QString& word : words) {
         QString key;

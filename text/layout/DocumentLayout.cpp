@@ -202,15 +202,19 @@ bool layoutSettingsDiffer(const qv::model::DocumentSettings& older, const qv::mo
 
 /// Whether `change` touches what the story plan is made of everywhere; `settingsChanged` says
 /// whether the settings differ in what composition reads. Changed objects reach only some
-/// stories: the run finds which.
+/// stories, and a story given other frames lays out only itself: the run finds which.
 bool changesStructure(const ChangeSet& change, bool settingsChanged)
 {
-    if (settingsChanged || change.pages || change.masters || change.layers || !change.objectStyles.isEmpty())
-        return true;
-    return std::any_of(
-        change.stories.cbegin(), change.stories.cend(), [](const qv::model::StoryChange& story) {
-            return story.added || story.removed || story.framesChanged;
-        });
+    return settingsChanged || change.pages || change.masters || change.layers || !change.objectStyles.isEmpty();
+}
+
+/// Whether `change` adds or removes a story or gives one other frames: the plan, which lists
+/// every story with its frames, is made again, while the other stories' layouts stay.
+bool rethreadsStories(const ChangeSet& change)
+{
+    return std::any_of(change.stories.cbegin(), change.stories.cend(), [](const qv::model::StoryChange& story) {
+        return story.added || story.removed || story.framesChanged;
+    });
 }
 
 ChangeFlags analyseChange(
@@ -232,7 +236,7 @@ ChangeFlags analyseChange(
         flags.settingsChanged
             = change->settings && layoutSettingsDiffer(previous->settings, document.settings);
         flags.structureChanged = changesStructure(*change, flags.settingsChanged);
-        flags.rebuildPlan = flags.structureChanged || !planValid;
+        flags.rebuildPlan = flags.structureChanged || rethreadsStories(*change) || !planValid;
     } else {
         flags.settingsChanged = layoutSettingsDiffer(previous->settings, document.settings);
         flags.structureChanged = true;
@@ -436,16 +440,18 @@ private:
     /// Whether the run's time budget is spent, or the layout's work was cancelled.
     bool timeUp() const
     {
-        return m_owner.cancelled.load(std::memory_order_relaxed)
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
             || (m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs);
     }
+    /// Whether another thread asked for the layout.
+    bool yielding() const { return m_options.yield && m_options.yield->load(std::memory_order_relaxed); }
     /// Whether the share of the budget a story's paragraphs may take is spent; summing the story
     /// up and building its frames cost about half as much again as composing what they show.
     bool paragraphsTimeUp() const
     {
         constexpr double kParagraphsShare = 0.5;
         constexpr double kNanosecondsPerMs = 1e6;
-        return m_owner.cancelled.load(std::memory_order_relaxed)
+        return m_owner.cancelled.load(std::memory_order_relaxed) || yielding()
             || (m_options.budgetMs >= 0
                 && double(m_timer.nsecsElapsed()) >= m_options.budgetMs * kParagraphsShare * kNanosecondsPerMs);
     }
@@ -479,11 +485,13 @@ private:
             m_objectsAnalysed = !m_objectReach.everything;
             m_flags.rebuildPlan = m_flags.rebuildPlan || m_objectReach.everything || m_objectReach.planChanged;
         }
-        m_stampBefore = m_owner.frameStamp;
-        // Frames prepared before an object that reaches the layout changed are not those of now.
-        if (m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged || m_flags.rebuildPlan
-            || !m_objectReach.objects.isEmpty())
+        // Frames prepared before pages, masters, layers or settings changed are not those of now.
+        // Objects and threads that changed reach some stories only, which prepare their frames
+        // anew (`m_framesStale`) while every other story keeps its own.
+        if (m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged || !m_change) {
             ++m_owner.frameStamp;
+            m_framesStale.clear();
+        }
         if (!m_flags.rebuildPlan)
             return;
         m_owner.plan = detail::buildStoryPlan(*m_document);
@@ -554,6 +562,14 @@ private:
         if (m_previous && !m_flags.fullLayout && pagesMayRenumber
             && pageNumberingChanged(*m_previous->document, *m_document))
             markersMoved.unite(storiesFollowingPageNumbers(*m_document));
+        // Stories added or given other frames: the frames they had are not theirs now.
+        QSet<Id> rethreaded;
+        if (m_change) {
+            for (const qv::model::StoryChange& change : m_change->stories) {
+                if (change.added || change.framesChanged)
+                    rethreaded.insert(change.id);
+            }
+        }
         for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
             const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
             const std::shared_ptr<const qv::model::Story> story = m_document->stories.value(record.key.story);
@@ -575,8 +591,9 @@ private:
             else
                 m_recolourable.insert(record.key);
             m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
+            if (isDirty && (reachedByObjects(record) || rethreaded.contains(record.key.story)))
+                m_framesStale.insert(record.key);
         }
-        restampUnreachedStories();
     }
 
     /// Whether a changed object can lay out `record`'s story otherwise: it is or holds one of
@@ -590,25 +607,6 @@ private:
         return std::any_of(record.frames.cbegin(), record.frames.cend(), [this](const detail::FramePlacement& frame) {
             return frame.master == qv::core::kNoId && m_objectReach.spreads.contains(frame.spread);
         });
-    }
-
-    /// After objects changed, a story they do not reach would prepare its frames as it did: its
-    /// layout takes the new frame stamp, so that the next edit of it takes its frames over
-    /// rather than preparing them and finding the object's new revision in their change keys.
-    void restampUnreachedStories()
-    {
-        if (!m_objectsAnalysed || m_flags.structureChanged || m_owner.frameStamp == m_stampBefore)
-            return;
-        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
-            if (m_dirty.contains(record.key))
-                continue;
-            const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
-            if (!old || old->frameStamp == 0 || old->frameStamp != m_stampBefore)
-                continue;
-            auto restamped = std::make_shared<StoryLayout>(*old);
-            restamped->frameStamp = m_owner.frameStamp;
-            storeStory(record.key, std::move(restamped));
-        }
     }
 
     /// Drops the story layouts and dirty keys the plan no longer holds.
@@ -734,6 +732,7 @@ private:
         }
         job.previousFrames = m_previous ? &m_previous->frames : nullptr;
         job.frameStamp = m_owner.frameStamp;
+        job.framesStale = m_framesStale.contains(record.key);
         const ComposedStory composed
             = m_owner.storyStep ? m_owner.storyStep(context, job) : detail::composeStory(context, job);
         if (!composed.layout)
@@ -781,6 +780,8 @@ private:
             }
         }
         storeStory(record.key, composed.layout);
+        // Prepared anew under the stamp of now, which later runs take them over by.
+        m_framesStale.remove(record.key);
         if (composed.layout->aborted)
             m_nextPending.insert(record.key, true);
         if (stepChanged || !old)
@@ -810,6 +811,11 @@ private:
     UpdateResult publish()
     {
         m_owner.pending = m_nextPending;
+        m_owner.framesStale.clear();
+        for (const StoryKey& key : std::as_const(m_framesStale)) {
+            if (m_nextPending.contains(key))
+                m_owner.framesStale.insert(key);
+        }
         m_owner.recolourable.clear();
         for (auto it = m_nextPending.cbegin(); it != m_nextPending.cend(); ++it) {
             if (m_recolourable.contains(it.key()))
@@ -861,13 +867,14 @@ private:
     ChangeFlags m_flags;
     detail::ObjectReach m_objectReach; ///< where the changed objects reach, when analysed
     bool m_objectsAnalysed = false; ///< `m_objectReach` says which stories objects reach
-    quint64 m_stampBefore = 0; ///< the frame stamp before this run moved it
     /// Root story -> nested things that changed, those a waiting story still has to take in first.
     QHash<Id, QList<StoryLink>> m_links = m_owner.pendingLinks;
     QHash<Id, const qv::model::StoryChange*> m_changedRoots; ///< root story -> its text change
     const QHash<StoryKey, bool> m_pendingBefore = m_owner.pending; ///< keys left to compose by the last run
     QHash<StoryKey, bool> m_dirty = m_owner.pending; ///< keys to compose, with their reuse flag
     QSet<StoryKey> m_recolourable = m_owner.recolourable; ///< dirty keys whose colours alone changed
+    /// Dirty keys whose frames objects or threads changed: they prepare them anew.
+    QSet<StoryKey> m_framesStale = m_owner.framesStale;
     bool m_changeKnown = false; ///< the change was analysed and moved no page object
     QSet<Id> m_changedStories; ///< every story the change touched, once analysed
     QHash<StoryKey, bool> m_nextPending; ///< keys left for a later run
@@ -928,12 +935,13 @@ UpdateResult DocumentLayout::update(const std::shared_ptr<const DocumentData>& d
     return d->run(document, change, options, false);
 }
 
-UpdateResult DocumentLayout::resume(int budgetMs)
+UpdateResult DocumentLayout::resume(int budgetMs, const std::atomic<bool>* yield)
 {
     if (!d->current || !d->current->document)
         return {};
     UpdateOptions options;
     options.budgetMs = budgetMs;
+    options.yield = yield;
     options.documentName = d->documentName;
     // Copied first: the run replaces `current`.
     const std::shared_ptr<const DocumentData> document = d->current->document;
@@ -946,6 +954,7 @@ void DocumentLayout::reset()
     d->blockCache.reset();
     d->pending.clear();
     d->recolourable.clear();
+    d->framesStale.clear();
     d->pendingLinks.clear();
     d->planValid = false;
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 
 namespace qv::model {
@@ -37,6 +38,9 @@ struct UpdateOptions
     QList<qv::core::Id> priorityStories; ///< root stories composed first whatever the budget
     int budgetMs = -1; ///< time budget in milliseconds; negative means none
     QString documentName; ///< text of the document-name special character
+    /// Set by another thread that wants the layout: the run ends at its next budget check as
+    /// when its time is up. Null: none. Must outlive the run.
+    const std::atomic<bool>* yield = nullptr;
 };
 
 /// Result of one layout run.
@@ -70,7 +74,7 @@ public:
         const qv::model::ChangeSet* change, const UpdateOptions& options);
     /// Continues the stored work within `budgetMs` (negative: none); the empty, complete result
     /// when nothing has been laid out yet.
-    UpdateResult resume(int budgetMs);
+    UpdateResult resume(int budgetMs, const std::atomic<bool>* yield = nullptr);
     /// Forgets the layout, the plan and the pending work; the hyphenator and the name stay.
     void reset();
     /// Ends this layout's work for good, from any thread: the update or resume in progress,

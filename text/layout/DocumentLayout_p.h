@@ -62,6 +62,7 @@ struct DocumentLayout::Private
     QString documentName; ///< the name the last update gave
     QHash<StoryKey, bool> pending; ///< keys waiting for composition, with their reuse flag
     QSet<StoryKey> recolourable; ///< waiting keys whose layouts need new colours only
+    QSet<StoryKey> framesStale; ///< waiting keys whose frames must be prepared anew under the same stamp
     QHash<qv::core::Id, QList<detail::StoryLink>> pendingLinks; ///< nested changes waiting stories have not taken in
     quint64 frameStamp = 0; ///< moves whenever what frames are made of may have changed
     std::atomic<bool> cancelled { false }; ///< cancel() was called: every budget is spent

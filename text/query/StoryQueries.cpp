@@ -130,6 +130,19 @@ bool isComposed(const LayoutSnapshot& snapshot, qv::core::Id story)
     return !pending && snapshot.data()->storyInstances.contains(story);
 }
 
+int composedPageIndex(const LayoutSnapshot& snapshot, qv::core::Id story)
+{
+    const detail::StoryLayout* layout = storyLayout(snapshot, story, qv::core::kNoId);
+    if (!layout || layout->paragraphs.isEmpty() || layout->columns.isEmpty() || !snapshot.document())
+        return -1;
+    // A cursor past the last column is overset: its text ends in the last frame.
+    const int column = std::min(layout->paragraphs.constLast().endCursor.column, int(layout->columns.size()) - 1);
+    const int frame = layout->columns.at(column).frame;
+    if (frame < 0 || frame >= layout->frames.size())
+        return -1;
+    return snapshot.document()->pageIndex(layout->frames.at(frame).pageId);
+}
+
 int oversetCount(const LayoutSnapshot& snapshot, qv::core::Id story)
 {
     const detail::StoryLayout* layout = storyLayout(snapshot, story, qv::core::kNoId);

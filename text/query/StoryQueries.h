@@ -57,6 +57,10 @@ QList<qv::core::Id> pendingStoryIds(const LayoutSnapshot& snapshot);
 bool isComposed(const LayoutSnapshot& snapshot, qv::core::Id story);
 /// Characters of the story that did not fit; 0 without a layout of its own.
 int oversetCount(const LayoutSnapshot& snapshot, qv::core::Id story);
+/// How far the layout has set `story`: the index among the document's pages of the frame its
+/// last composed paragraph ends in (of a story still waiting, where its cut run stopped); -1
+/// when nothing of it is composed or that frame is on no document page.
+int composedPageIndex(const LayoutSnapshot& snapshot, qv::core::Id story);
 /// The counters of a story; those of a cell, footnote or inline-frame story come from its text and blocks.
 TextStatistics textStatistics(const LayoutSnapshot& snapshot, qv::core::Id story);
 /// The font substitutions of a story (0: of every story), each once, sorted by the face asked for.

@@ -2,6 +2,7 @@
 
 #include "services/settings/AppPaths.h"
 #include "ui/contracts/ShellStrings.h"
+#include "ui/contracts/StyleShortcuts.h"
 
 #include <QAction>
 #include <QSettings>
@@ -102,8 +103,7 @@ void ShortcutRegistry::loadSaved()
         }
     }
     for (const Entry* entry : std::as_const(loaded)) {
-        const QKeySequence key
-            = QKeySequence::fromString(settings->value(entry->id).toString(), QKeySequence::PortableText);
+        const QKeySequence key = readKeySequence(settings->value(entry->id).toString(), QKeySequence::PortableText);
         // A key another command holds stays with it; this command is left without one.
         if (!key.isEmpty() && commandForShortcut(entry->id, key).isEmpty())
             entry->action->setShortcut(key);

@@ -15,6 +15,9 @@ constexpr qsizetype kMaxStyleShortcutText = 64;
 /// The modifiers that keep a style shortcut apart from typing.
 constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
+/// The most keys a QKeySequence holds.
+constexpr uint kMaxSequenceKeys = 4;
+
 /// True for F1 to F35, which typing never produces.
 bool isFunctionKey(Qt::Key key)
 {
@@ -50,14 +53,26 @@ bool isTypingKey(const QKeySequence& key)
     return !(key[0].keyboardModifiers() & kCommandModifiers) && !isFunctionKey(key[0].key());
 }
 
+QKeySequence readKeySequence(const QString& text, QKeySequence::SequenceFormat format)
+{
+    if (text.contains(QChar::Null))
+        return {};
+    const QKeySequence key = QKeySequence::fromString(text, format);
+    for (uint i = uint(key.count()); i < kMaxSequenceKeys; ++i) {
+        if (key[i].toCombined() != 0)
+            return {};
+    }
+    return key;
+}
+
 QKeySequence parseKeyCombination(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > kMaxStyleShortcutText)
         return {};
-    QKeySequence key = QKeySequence::fromString(trimmed, QKeySequence::PortableText);
+    QKeySequence key = readKeySequence(trimmed, QKeySequence::PortableText);
     if (key.isEmpty() || key[0].key() == Qt::Key_unknown)
-        key = QKeySequence::fromString(trimmed, QKeySequence::NativeText);
+        key = readKeySequence(trimmed, QKeySequence::NativeText);
     if (key.count() != 1 || key[0].key() == Qt::Key_unknown || key[0].key() == 0)
         return {};
     return key;

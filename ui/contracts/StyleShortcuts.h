@@ -22,6 +22,11 @@ QString styleShortcutProblem(const QKeySequence& key);
 /// outside text, as the tool keys do.
 bool isTypingKey(const QKeySequence& key);
 
+/// The key sequence `text` names in `format`; empty for a text that holds a NUL or a sequence with
+/// a zero key before a real one. Qt counts a sequence's keys up to the first zero key, so a key
+/// behind one would stay in the sequence, fire and compare, without being shown or counted.
+QKeySequence readKeySequence(const QString& text, QKeySequence::SequenceFormat format);
+
 /// The one key combination `text` names, read in portable form and else in native form; empty
 /// for anything else (two combinations, an unknown key name, blanks, a text longer than any
 /// shortcut's). Says nothing about whether a style may take it.

@@ -4,24 +4,20 @@
 #include "ui/shell/startup/ActivationToken.h"
 #include "ui/shell/startup/InstanceKey.h"
 #include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/startup/ProgramIdentity.h"
 #include "ui/shell/startup/SingleInstance.h"
 #include "ui/shell/startup/StartUp.h"
+#include "ui/shell/window/FrameFacts.h"
 #include "ui/shell/window/MainWindow.h"
+#include "ui/widgets/state/FrameWatch.h"
 #include "ui/widgets/theme/Theme.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
 
-/// The program's identity, under which its native settings are filed.
-void setIdentity()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral(QV_ORGANIZATION_DOMAIN));
-    QCoreApplication::setApplicationName(QStringLiteral("Sellevon"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-}
+/// Longest the start waits for the window's first picture before it opens the documents named.
+constexpr int kFirstFrameWaitMs = 2000;
 
 /// The arguments handed to a running instance: this start's, with its launch token, which lets
 /// the running window come to the front.
@@ -39,7 +35,7 @@ QStringList forwardedArguments(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    setIdentity();
+    qv::ui::setProgramIdentity();
     const bool hermetic = qv::ui::applyHermeticSettings();
     QApplication application(argc, argv);
     qv::ui::Theme::ensureResources();
@@ -56,10 +52,14 @@ int main(int argc, char** argv)
     qv::ui::MainWindow window;
     QObject::connect(&instance, &qv::ui::SingleInstance::messageReceived, &window, &qv::ui::MainWindow::onInstanceMessage);
     window.setUpdatesAllowed(true);
+    qv::ui::startFrameTraceFromEnvironment(&window);
     window.show();
 
-    // Once the event loop runs, so that the window paints before any question or warning.
+    // Once the window has shown its first picture, so that it paints before the documents are
+    // read and before any question or warning (on X11 the window is exposed only after the event
+    // loop has run a while, which a timer of no delay does not wait for).
     const QStringList documents = qv::ui::collectDocumentArguments(arguments);
-    QTimer::singleShot(0, &window, [&window, documents] { qv::ui::openStartupDocuments(window, documents); });
+    qv::ui::afterFirstFrame(
+        &window, kFirstFrameWaitMs, [&window, documents] { qv::ui::openStartupDocuments(window, documents); });
     return QApplication::exec();
 }

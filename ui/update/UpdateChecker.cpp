@@ -124,7 +124,8 @@ void UpdateChecker::onCheckFinished(const QString& error)
             return;
         }
     }
-    m_preferences->setValue(kLastCheckKey, QDateTime::currentDateTimeUtc());
+    // As text: the settings hold strings and numbers only.
+    m_preferences->setValue(kLastCheckKey, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     if (newer && info.version != m_preferences->value(kSkippedVersionKey).toString()) {
         setState(UpdateState::UpdateAvailable);
         Q_EMIT updateAvailable(info);

@@ -2,6 +2,7 @@
 #include "core/Units.h"
 
 #include "io/files/AtomicWrite.h"
+#include "io/files/RegularFile.h"
 #include "io/output/package/PackageReport.h"
 #include "io/pdf/export/PdfExport.h"
 #include "io/placing/ImagePlacement.h"
@@ -286,8 +287,10 @@ std::optional<PackageResult> PackageRun::packageLink(PackagedLink& record)
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         record.problem = QStringLiteral("the file is missing");
-        m_result.warnings.append(
-            QStringLiteral("The linked file %1 is missing and was not packaged.").arg(path));
+        const QString there = notARegularFile(path);
+        m_result.warnings.append(there.isEmpty()
+                ? QStringLiteral("The linked file %1 is missing and was not packaged.").arg(path)
+                : QStringLiteral("The link %1 names %2, not a file, and was not packaged.").arg(path, there));
         return std::nullopt;
     }
     // Only images are collected: a link that names any other file is reported, not copied.

@@ -22,8 +22,6 @@ namespace qv::io {
 
 namespace {
 
-constexpr double kMinResolution = 1;
-constexpr double kMaxResolution = 9600;
 constexpr int kTiffLzwCompression = 1; // Qt's TIFF writer: 0 none, 1 LZW
 /// Qt's PNG compression, 0 to 100 for zlib's levels 0 to 9 (a ninth of a hundred each): 30 is level 2.
 /// Page images are mostly flat paper, which the fast levels pack as tightly as Qt's default does (a
@@ -280,8 +278,10 @@ RasterExportResult exportImages(const std::shared_ptr<const model::DocumentData>
 
 QString validateRasterExportOptions(const RasterExportOptions& options)
 {
-    if (!(options.resolution >= kMinResolution && options.resolution <= kMaxResolution))
-        return QStringLiteral("The resolution must be between 1 and 9600 ppi.");
+    if (!(options.resolution >= kMinImageExportResolution && options.resolution <= kMaxImageExportResolution))
+        return QStringLiteral("The resolution must be between %1 and %2 ppi.")
+            .arg(kMinImageExportResolution)
+            .arg(kMaxImageExportResolution);
     if (options.format == RasterFormat::Png && options.colorSpace == RasterColorSpace::Cmyk)
         return QStringLiteral("PNG images cannot be CMYK; choose JPEG or TIFF.");
     if (options.transparentBackground

@@ -28,6 +28,11 @@ class ImageSource;
 
 namespace qv::io {
 
+/// The resolutions an image export takes, pixels per inch: from a one-pixel-an-inch sketch up
+/// to what a press proof of fine line art needs; the pixel budget (`maxPixels`) bounds the rest.
+inline constexpr double kMinImageExportResolution = 1;
+inline constexpr double kMaxImageExportResolution = 9600;
+
 /// File format of exported images; the numbers are stored.
 enum class RasterFormat : int { Png = 0, Jpeg = 1, Tiff = 2 };
 
@@ -40,7 +45,7 @@ struct RasterExportOptions
     QString pageRange; ///< page-range text; empty or "all" for every page
     bool spreads = false; ///< one file per spread instead of one per page
     RasterFormat format = RasterFormat::Png;
-    double resolution = 150; ///< pixels per inch, 1 to 9600
+    double resolution = 150; ///< pixels per inch, kMinImageExportResolution to kMaxImageExportResolution
     RasterColorSpace colorSpace = RasterColorSpace::Rgb;
     bool antialiasing = true;
     bool transparentBackground = false; ///< no paper under the page (PNG in RGB only)

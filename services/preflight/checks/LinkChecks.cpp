@@ -63,9 +63,10 @@ void checkLinks(Collector& run)
             return;
         QList<PreflightIssue> issues;
         if (run.isOn(kMissingLinkRule) && link.status == kLinkMissing) {
-            issues.append(run.makeIssue(kMissingLinkRule,
-                text(QT_TRANSLATE_NOOP("qv::services::Preflight", "%1 is missing")).arg(link.name),
-                link.path));
+            const QString message = link.notAFile.isEmpty()
+                ? text(QT_TRANSLATE_NOOP("qv::services::Preflight", "%1 is missing")).arg(link.name)
+                : text(QT_TRANSLATE_NOOP("qv::services::Preflight", "%1 is %2, not a file")).arg(link.name, link.notAFile);
+            issues.append(run.makeIssue(kMissingLinkRule, message, link.path));
         }
         if (run.isOn(kModifiedLinkRule) && link.status == kLinkModified) {
             issues.append(run.makeIssue(kModifiedLinkRule,

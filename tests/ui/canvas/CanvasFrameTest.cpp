@@ -62,6 +62,7 @@ TEST(RulerScale, LabelsStandAtLeast64PixelsApartInSteps1And2And5)
     EXPECT_TRUE(std::isfinite(rulerScale(1e15, 1e15).labelStep));
     EXPECT_GT(rulerScale(1e15, 1e15).labelStep, 0);
     EXPECT_TRUE(marksAt(0, core::Unit::mm).isEmpty());
+    EXPECT_EQ(rulerScale(0, core::toPoints(1, core::Unit::mm)).tickPoints, 0);
 }
 
 TEST(RulerScale, MillimetresAt100PercentLabelEvery20WithHalfTicksAt10)

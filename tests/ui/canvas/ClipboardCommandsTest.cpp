@@ -6,10 +6,12 @@
 
 #include "ui/canvas/commands/ClipboardCommands.h"
 #include "model/story/Story.h"
+#include "services/clipboard/Clipboard.h"
 #include "ui/canvas/commands/PaintCommands.h"
 #include "ui/canvas/commands/SelectionQueries.h"
 #include "ui/canvas/commands/SelectionCommands.h"
 #include "ui/canvas/objtools/ContentState.h"
+#include "ui/canvas/text/ClipboardKind.h"
 #include "ui/canvas/text/TextEditor.h"
 
 #include <QClipboard>
@@ -80,6 +82,24 @@ TEST_F(ClipboardCommandsTest, APasteLandsOnTheActivePagesCentreWhenTheSpreadIsOu
     // In place keeps where it was copied.
     ASSERT_TRUE(paste(view, services::PasteMode::InPlace));
     EXPECT_TRUE(nearRect(bounds(selected().first()), bounds(a)));
+}
+
+TEST_F(ClipboardCommandsTest, WhatPasteOffersFollowsEveryChangeOfTheClipboard)
+{
+    // The clipboard is asked once per change, not at each refresh: every change is seen.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(canPaste(view));
+    EXPECT_FALSE(canPaste(view));
+    QGuiApplication::clipboard()->setText(QStringLiteral("words"));
+    EXPECT_TRUE(canPaste(view));
+    EXPECT_EQ(qv::ui::systemClipboardKind(), qv::services::clipboard::kProbePlainText);
+    QGuiApplication::clipboard()->setText(QString());
+    EXPECT_FALSE(canPaste(view));
+    select({ builder().addRect(QRectF(10, 10, 20, 20)) });
+    ASSERT_TRUE(copy(view));
+    EXPECT_EQ(qv::ui::systemClipboardKind(), qv::services::clipboard::kProbeObjects);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(qv::ui::systemClipboardKind(), qv::services::clipboard::kProbeNothing);
 }
 
 TEST_F(ClipboardCommandsTest, APasteLandsUnderTheViewsCentreWhenTheSpreadShows)

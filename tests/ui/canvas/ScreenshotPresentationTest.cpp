@@ -38,7 +38,7 @@ core::ColorValue cmykColour(double c, double m, double y, double k)
 class ScreenshotPresentation : public CanvasViewTest
 {
 protected:
-    /// Boxes in a process colour, black and a spot ink on each of three facing pages, and text.
+    /// Boxes in a process colour, black and a spot ink on each page, and text.
     void buildDocument(services::OpenDocument* document)
     {
         model::Document& doc = *document->document();
@@ -60,7 +60,8 @@ protected:
             props.strokeWeight = 2;
             doc.applyObjectProps({ id }, props);
         };
-        for (int page = 0; page < 3; ++page) {
+        const int pages = int(doc.data()->pages.size());
+        for (int page = 0; page < pages; ++page) {
             box(QRectF(40, 40, 200, 120), orange, page);
             box(QRectF(60, 200, 160, 160), teal, page);
             box(QRectF(120, 420, 120, 80), model::kBlackSwatch, page);

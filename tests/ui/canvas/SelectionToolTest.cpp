@@ -24,7 +24,8 @@ using core::Id;
 class SelectionToolTest : public CanvasToolTest
 {
 protected:
-    SelectionToolTest()
+    explicit SelectionToolTest(int pages = 1)
+        : CanvasToolTest(pages)
     {
         showPage(0, kOnePixelZoom);
         useTool(QStringLiteral("selection"));
@@ -368,7 +369,17 @@ TEST_F(SelectionToolTest, ACornerDraggedAcrossStopsAtOnePointInOneResizeStepAndE
     EXPECT_EQ(document->undoLabels().size(), undone);
 }
 
-TEST_F(SelectionToolTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOnTheFirstWhileItsBodyMovesAll)
+/// Two single pages, each a spread of its own.
+class SelectionToolOverTwoSpreadsTest : public SelectionToolTest
+{
+protected:
+    SelectionToolOverTwoSpreadsTest()
+        : SelectionToolTest(2)
+    {
+    }
+};
+
+TEST_F(SelectionToolOverTwoSpreadsTest, TheHandlesOfASelectionOverTwoSpreadsActOnTheBoxDrawnOnTheFirstWhileItsBodyMovesAll)
 {
     const Id a = addBox(QRectF(50, 50, 100, 60));
     const Id b = addBox(QRectF(170, 130, 30, 30));

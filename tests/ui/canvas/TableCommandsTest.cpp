@@ -1,20 +1,12 @@
 // The text editor's table commands on real tables of a real document: which command the caret or
 // the selected cells allow, rows, columns and merges changed where the user stands, header and
-// footer rows converted, the caret put back where the user can go on, a new table inserted at the
-// caret as one step, and the Insert Table dialog answered through the canvas dialog hook.
+// footer rows converted, the caret put back where the user can go on, and where a new table may go.
 
-#include "DialogAnswers.h"
 #include "TextTestSupport.h"
 
 #include "model/Table.h"
 #include "model/document/OperationTypes.h"
 #include "model/snapshot/DocumentData.h"
-#include "ui/canvas/text/InsertTableDialog.h"
-
-#include <QDialog>
-#include <QFormLayout>
-#include <QLabel>
-#include <QSpinBox>
 
 namespace qv::ui::test {
 namespace {
@@ -280,39 +272,7 @@ TEST_F(TableCommandsTest, TablesBecomeTextAndTextTablesWithTheCaretAtTheirStart)
     EXPECT_EQ(hints.constLast(), QStringLiteral("A table can have at most 500 columns."));
 }
 
-// ---- Inserting a table ----
-
-TEST_F(TableCommandsTest, InsertTableReplacesTheRangeAsOneStepWithItsHeaderAndFooterBounded)
-{
-    story = storyOf(addFrame(QStringLiteral("abcdef")));
-    ASSERT_TRUE(editor()->setTextSelection(story, 1, 4));
-    const qsizetype before = steps().size();
-    ASSERT_TRUE(editor()->insertTable(3, 2, 1, 5));
-    settle();
-    EXPECT_EQ(steps().mid(before), QStringList { QStringLiteral("Insert Table") });
-    EXPECT_EQ(textOf(story), QStringLiteral("a\uFFFCef"));
-    const QList<core::Id> tables = document->data()->storyTables(story);
-    ASSERT_EQ(tables.size(), 1);
-    const model::Table& table = tableRecord(tables.constFirst());
-    EXPECT_EQ(table.rows.size(), 3);
-    EXPECT_EQ(table.headerRows, 1);
-    EXPECT_EQ(table.footerRows, 1) << "one body row stays";
-    EXPECT_DOUBLE_EQ(table.totalWidth(), 260) << "as wide as the frame's column";
-    EXPECT_EQ(caretCell(table.id), std::make_pair(0, 0));
-
-    // In a cell the new table takes the cell's text area.
-    const double area = table.columnWidths.at(0) - table.cells.at(0).insets.left - table.cells.at(0).insets.right;
-    ASSERT_TRUE(editor()->insertTable(1, 1, 0, 0));
-    const QList<core::Id> inner = document->data()->storyTables(cellStory(table.id, 0, 0));
-    ASSERT_EQ(inner.size(), 1);
-    EXPECT_DOUBLE_EQ(tableRecord(inner.constFirst()).totalWidth(), area);
-
-    ASSERT_TRUE(document->undo());
-    ASSERT_TRUE(document->undo());
-    EXPECT_EQ(textOf(story), QStringLiteral("abcdef"));
-    EXPECT_FALSE(editor()->insertTable(0, 2, 0, 0));
-    EXPECT_FALSE(editor()->insertTable(2, 0, 0, 0));
-}
+// ---- Where a new table may go ----
 
 TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
 {
@@ -321,7 +281,6 @@ TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
     ASSERT_NE(footnote, core::kNoId);
     caret(footnote, 1);
     EXPECT_FALSE(editor()->canInsertTable());
-    EXPECT_FALSE(editor()->insertTable(2, 2, 0, 0));
 
     // Tables three deep: a caret in the third's cell may still take one, not one in the fourth's.
     core::Id holder = story;
@@ -335,75 +294,6 @@ TEST_F(TableCommandsTest, NoTableGoesIntoAFootnoteOrFourTablesDeep)
     EXPECT_TRUE(editor()->canInsertTable());
     caretInCell(nested.at(3), 0, 0);
     EXPECT_FALSE(editor()->canInsertTable());
-    const qsizetype before = steps().size();
-    EXPECT_FALSE(editor()->insertTable(2, 2, 0, 0));
-    EXPECT_EQ(steps().size(), before);
-}
-
-// ---- The dialog ----
-
-TEST_F(TableCommandsTest, TheDialogAddsHeaderAndFooterRowsToTheBodyRowsAndCancelInsertsNothing)
-{
-    story = storyOf(addFrame(QStringLiteral("ab")));
-    caret(story, 1);
-    QStringList labels;
-    {
-        DialogAnswers answers([&labels](QDialog* dialog) {
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Insert Table"));
-            const auto* form = dialog->findChild<QFormLayout*>();
-            for (int row = 0; form && row < form->rowCount(); ++row) {
-                if (const auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
-                    labels.append(label->text());
-            }
-            clickButton(dialog, QDialogButtonBox::Cancel);
-        });
-        const qsizetype before = steps().size();
-        EXPECT_FALSE(runInsertTableDialog(view));
-        EXPECT_EQ(steps().size(), before);
-        EXPECT_EQ(answers.seen, QStringList { QStringLiteral("canvasInsertTableDialog") });
-    }
-    EXPECT_EQ(labels, (QStringList { QStringLiteral("Body rows:"), QStringLiteral("Columns:"),
-                          QStringLiteral("Header rows:"), QStringLiteral("Footer rows:") }));
-
-    struct Case
-    {
-        int body, header, footer; ///< body 0: the defaults
-        int rows, headerRows, footerRows;
-    };
-    for (const Case& c : { Case { 0, 0, 0, 4, 0, 0 }, Case { 3, 2, 1, 6, 2, 1 } }) {
-        DialogAnswers answers([&c](QDialog* dialog) {
-            auto* body = dialog->findChild<QSpinBox*>(QStringLiteral("insertTableRows"));
-            auto* columns = dialog->findChild<QSpinBox*>(QStringLiteral("insertTableColumns"));
-            auto* header = dialog->findChild<QSpinBox*>(QStringLiteral("insertTableHeaderRows"));
-            auto* footer = dialog->findChild<QSpinBox*>(QStringLiteral("insertTableFooterRows"));
-            ASSERT_TRUE(body && columns && header && footer);
-            EXPECT_EQ(std::make_tuple(body->value(), columns->value(), header->value(), footer->value()),
-                std::make_tuple(4, 4, 0, 0));
-            if (c.body > 0) {
-                body->setValue(c.body);
-                header->setValue(c.header);
-                footer->setValue(c.footer);
-            }
-            clickButton(dialog, QDialogButtonBox::Ok);
-        });
-        caret(story, 1);
-        ASSERT_TRUE(runInsertTableDialog(view)) << c.rows;
-        settle();
-        const QList<core::Id> tables = document->data()->storyTables(story);
-        ASSERT_FALSE(tables.isEmpty());
-        const model::Table& table = tableRecord(tables.constFirst());
-        EXPECT_EQ(table.rows.size(), c.rows);
-        EXPECT_EQ(table.columnWidths.size(), 4);
-        EXPECT_EQ(table.headerRows, c.headerRows);
-        EXPECT_EQ(table.footerRows, c.footerRows);
-    }
-
-    // Where no table may go, nothing is shown.
-    const core::Id footnote = document->insertFootnote(story, 0);
-    caret(footnote, 0);
-    DialogAnswers answers([](QDialog* dialog) { clickButton(dialog, QDialogButtonBox::Ok); });
-    EXPECT_FALSE(runInsertTableDialog(view));
-    EXPECT_TRUE(answers.seen.isEmpty());
 }
 
 } // namespace

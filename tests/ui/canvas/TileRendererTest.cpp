@@ -3,6 +3,11 @@
 
 #include "TileTestSupport.h"
 
+#include "DocumentBuilder.h"
+
+#include "model/document/Document.h"
+#include "model/geometry/ObjectFactory.h"
+
 #include "core/ThreadPriority.h"
 
 #include "ui/canvas/tiles/CanvasTileRenderer.h"
@@ -46,6 +51,46 @@ TEST(TileRendererTest, ATileRendersThePageAndItsPaper)
     qv::ui::renderCanvasTile(*empty);
     EXPECT_FALSE(empty->aborted);
     EXPECT_TRUE(empty->image.isNull()) << "a tile of bare pasteboard keeps no pixels";
+}
+
+TEST(TileRendererTest, ARepairedTileIsPixelForPixelTheWholeTileRenderedAnew)
+{
+    // Antialiased edges of an ellipse and of a turned square cross the repaired band's edges; the
+    // edit, a bar added between them, lies inside the band.
+    qv::model::Document document(qv::model::NewDocumentOptions {});
+    DocumentBuilder builder(document);
+    qv::model::Paint black;
+    black.swatch = qv::model::kBlackSwatch;
+    qv::model::PageObject ellipse = qv::model::makeEllipseObject(qv::model::ObjectKind::shape, QRectF(30.3, 40.7, 200, 90));
+    ellipse.props.fill = black;
+    builder.addObject(ellipse);
+    qv::model::PageObject turned = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(260.2, 50.4, 80, 80));
+    turned.props.stroke = black;
+    turned.props.strokeWeight = 1.3;
+    turned.transform = QTransform().translate(300, 90).rotate(17).translate(-300, -90);
+    builder.addObject(turned);
+    const std::shared_ptr<const qv::model::DocumentData> before = document.data();
+    qv::model::PageObject added = qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(233.5, 80.5, 22, 5));
+    added.props.fill = black;
+    builder.addObject(added);
+    const std::shared_ptr<const qv::model::DocumentData> after = document.data();
+
+    const double scale = 4.0 / 3.0;
+    const TileKey key { 1, 0, 0 };
+    auto old = qv::test::tileJob(qv::test::tileFrame(before, scale), key);
+    qv::ui::renderCanvasTile(*old);
+    auto whole = qv::test::tileJob(qv::test::tileFrame(after, scale), key);
+    qv::ui::renderCanvasTile(*whole);
+    // The band from y = 75 to 95 points, in tile pixels.
+    const QRect band(0, 100, 512, 27);
+    auto repaired = qv::test::tileJob(whole->frame, key);
+    repaired->base = old->image;
+    repaired->repair = band;
+    qv::ui::renderCanvasTile(*repaired);
+    ASSERT_FALSE(repaired->aborted);
+    EXPECT_EQ(repaired->image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        whole->image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_NE(old->image.copy(band), whole->image.copy(band)) << "the edit lies in the band";
 }
 
 TEST(TileRendererTest, ASecondJobForATileReplacesTheFirstAndABatchCompletesOnce)

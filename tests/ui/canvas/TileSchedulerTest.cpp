@@ -1,6 +1,6 @@
 // One scheduling pass: missing and stale tiles requested nearest first, edited tiles rendered at
-// once within the budget, the caret's tile first in a pass of its own, overtaken renders dropped,
-// stale tiles held back on request.
+// once within the budget, the caret's tile first, a tile edited in a small part repaired there,
+// overtaken renders dropped, stale tiles held back on request.
 
 #include "TileTestSupport.h"
 
@@ -79,6 +79,40 @@ TEST(TileSchedulerTest, MissingTilesGoToTheRendererNearestFirstWithinTheLimit)
     EXPECT_EQ(rig.cache.tileCount(), 12);
 }
 
+TEST(TileSchedulerTest, TilesAStepAwayAreRenderedOnlyOnceTheViewIsWhole)
+{
+    // The view over tile (0, 0), the step below over tile (0, 1): at half a pixel a point a tile
+    // is 1024 points square.
+    SchedulingRig rig;
+    const QRectF view(0, 0, 500, 500);
+    const auto pass = [&] {
+        CanvasTileScheduler::Pass p = rig.pass(view, 4);
+        p.ahead.append(qv::ui::TileRegion { 0, kFirstSpread, QRectF(0, 1100, 500, 500), QPointF() });
+        return p;
+    };
+    rig.scheduler.run(pass(), rig.cache, rig.renderer);
+    EXPECT_TRUE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 0 }));
+    EXPECT_FALSE(rig.renderer.inFlight(TileKey { kFirstSpread, 0, 1 })) << "the view's own tiles first";
+    for (int i = 0; i < 20 && rig.cache.tileCount() < 2; ++i) {
+        rig.renderer.waitForDone();
+        QCoreApplication::processEvents();
+        rig.scheduler.receive(rig.renderer, rig.cache, 0, true);
+        rig.scheduler.run(pass(), rig.cache, rig.renderer);
+        EXPECT_TRUE(rig.scheduler.allTilesPresent() || rig.cache.tileCount() == 0)
+            << "tiles out of view never count as missing";
+    }
+    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 1 })) << "rendered ahead";
+    EXPECT_TRUE(rig.scheduler.allTilesPresent());
+
+    // A tile ahead that is no longer wanted stops rendering like one scrolled out of view.
+    rig.cache.invalidateRect(kFirstSpread, QRectF(0, 1100, 10, 10));
+    rig.scheduler.run(pass(), rig.cache, rig.renderer);
+    const auto job = rig.renderer.inFlight(TileKey { kFirstSpread, 0, 1 });
+    ASSERT_TRUE(job);
+    rig.scheduler.run(rig.pass(view, 4), rig.cache, rig.renderer);
+    EXPECT_TRUE(job->cancel.load());
+}
+
 TEST(TileSchedulerTest, CancelledTasksStillQueuedCountAgainstTheLimit)
 {
     // A cancelled job leaves the in-flight list at once, but its task waits in the pool's queue
@@ -116,7 +150,7 @@ TEST(TileSchedulerTest, CancelledTasksStillQueuedCountAgainstTheLimit)
     EXPECT_EQ(rig.renderer.unfinishedCount(), 0);
 }
 
-TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetOfZeroLeavesThemToTheRenderer)
+TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileFirstAndABudgetOfZeroLeavesThemToTheRenderer)
 {
     SchedulingRig rig;
     const QRectF region(0, 0, 3000, 1000);
@@ -124,20 +158,17 @@ TEST(TileSchedulerTest, EditedTilesRenderAtOnceTheCaretTileAloneFirstAndABudgetO
     for (int i = 0; i < 3; ++i)
         rig.cache.store(TileKey { kFirstSpread, i, 0 }, QImage(512, 512, QImage::Format_ARGB32_Premultiplied), true, false);
 
-    // An edit over all three, with a clock that never runs out: the caret's tile is rendered in a
-    // pass of its own, so that it shows at once; the other two in the pass right after.
+    // An edit over all three, with a clock that never runs out: all three are rendered in the
+    // pass, so that the edited line shows whole at once, the caret's tile first.
     rig.cache.invalidateRect(kFirstSpread, region);
     rig.scheduler.invalidated(kFirstSpread, region);
     rig.scheduler.setClock([] { return qint64(0); });
     rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
-    ASSERT_EQ(rig.scheduler.renderedInPass().size(), 1);
-    EXPECT_EQ(rig.scheduler.renderedInPass().at(0), (TileKey { kFirstSpread, 2, 0 })) << "the caret's, not the nearest";
-    EXPECT_FALSE(rig.cache.peek(TileKey { kFirstSpread, 2, 0 })->stale);
-    EXPECT_TRUE(rig.cache.peek(TileKey { kFirstSpread, 0, 0 })->stale) << "drawn stale for one pass";
-    EXPECT_TRUE(rig.scheduler.syncPending()) << "the view paints again at once";
-    rig.scheduler.run(rig.pass(region, 4, QPointF(2500, 500)), rig.cache, rig.renderer);
-    EXPECT_EQ(rig.scheduler.renderedInPass(), (QList<TileKey> { { kFirstSpread, 0, 0 }, { kFirstSpread, 1, 0 } }))
-        << "nearest first";
+    EXPECT_EQ(rig.scheduler.renderedInPass(),
+        (QList<TileKey> { { kFirstSpread, 2, 0 }, { kFirstSpread, 0, 0 }, { kFirstSpread, 1, 0 } }))
+        << "the caret's, then the nearest";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(rig.cache.peek(TileKey { kFirstSpread, i, 0 })->stale) << i;
     EXPECT_FALSE(rig.scheduler.syncPending());
 
     // Within a budget that lets one tile through, the rest goes to the renderer and is drawn stale

@@ -163,6 +163,18 @@ TEST_F(PreferencesDialogTest, RestoreDefaultsStoresNothingUntilOk)
     EXPECT_EQ(stored(QStringLiteral("updates/channel")).toString(), QStringLiteral("stable"));
 }
 
+TEST_F(PreferencesDialogTest, UndoLevelsAboveTheRangeShowAndStoreAsItsTop)
+{
+    prefs()->setValue(QStringLiteral("general/undoLevels"), 9000);
+    const auto dialog = open();
+    auto* levels = control<QSpinBox>(*dialog, QStringLiteral("general/undoLevels"));
+    EXPECT_EQ(levels->value(), 5000);
+    levels->setValue(9000);
+    EXPECT_EQ(levels->value(), 5000) << "typed or stepped, it stops at its top";
+    dialog->accept();
+    EXPECT_EQ(stored(QStringLiteral("general/undoLevels")).toInt(), 5000);
+}
+
 /// The shown state of every bound control, for comparing two dialogs.
 QStringList shownValues(PreferencesDialog& dialog)
 {

@@ -21,6 +21,7 @@
 #include "ui/dialogs/styles/ObjectOptionsDialogs.h"
 #include "ui/dialogs/styles/StyleDialogs.h"
 #include "ui/dialogs/tables/CellOptionsDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
 #include "ui/dialogs/tables/TableOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 #include "DocumentBuilder.h"
@@ -31,6 +32,7 @@
 
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -163,6 +165,15 @@ TEST_F(ScreenshotDialogs, CellOptions)
     shoot(&dialog, QStringLiteral("dialogs-cell-options-strokes"));
     dialog.findChild<QTabWidget*>(QStringLiteral("cellTabs"))->setCurrentIndex(0);
     EXPECT_TRUE(matchesPicture(grabAgain(&dialog), QStringLiteral("dialogs-cell-options-text")));
+}
+
+TEST_F(ScreenshotDialogs, InsertTableWithHeaderAndFooterRows)
+{
+    QV_SCREENSHOT_TEST_ONLY();
+    qv::ui::InsertTableDialog dialog(shell->mainWindow.get());
+    dialog.findChild<QSpinBox*>(QStringLiteral("insertTableHeaderRows"))->setValue(1);
+    dialog.findChild<QSpinBox*>(QStringLiteral("insertTableFooterRows"))->setValue(2);
+    shoot(&dialog, QStringLiteral("dialogs-insert-table"));
 }
 
 TEST_F(ScreenshotDialogs, TableOfContents)

@@ -124,6 +124,19 @@ TEST_F(ExportImagesTest, TheProblemLineBlocksExportUntilMended)
     EXPECT_EQ(problemOf(&dialog), "\"7\" does not name a page of this document.");
 }
 
+TEST_F(ExportImagesTest, TheResolutionFieldTakesEveryResolutionTheExportTakes)
+{
+    services::OpenDocument* document = threePageDocument();
+    ExportImagesDialog dialog(context(), document, 0);
+    auto* resolution = control<QDoubleSpinBox>(&dialog, "img.resolution");
+    for (const double ppi : { io::kMinImageExportResolution, 4800.0, io::kMaxImageExportResolution }) {
+        resolution->setValue(ppi);
+        EXPECT_EQ(dialog.options().resolution, ppi);
+    }
+    resolution->setValue(io::kMaxImageExportResolution + 1);
+    EXPECT_EQ(io::validateRasterExportOptions(dialog.options()), QString()) << "nothing past what the export takes";
+}
+
 TEST_F(ExportImagesTest, APageTooLargeForOneImageIsRefusedBeforeTheExport)
 {
     // A2 at 2400 ppi is 39 685 x 56 126 pixels, far past what the export renders into one image.

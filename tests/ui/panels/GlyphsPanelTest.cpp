@@ -296,6 +296,8 @@ TEST_F(GlyphsPanelTest, RecentGlyphsKeepTwentyAndSurviveARestartWhateverTheFamil
         EXPECT_EQ(panel.recent().constFirst().codePoint, char32_t(0x50));
         EXPECT_EQ(panel.recent().constLast().codePoint, char32_t(0x42)); // the oldest, 0x41, went
     }
+    // Kept as plain texts, which the settings file holds.
+    EXPECT_EQ(prefs->value(QStringLiteral("panels/glyphs/recent")).typeId(), QMetaType::QStringList);
     GlyphsPanel restarted;
     attach(restarted);
     ASSERT_EQ(restarted.recent().size(), GlyphsPanel::recentLimit);

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace qv::ui;
 using namespace qv::ui::test;
 using qv::core::Id;
@@ -257,7 +259,8 @@ TEST_F(PanelHelpersTest, ChromeAndTypingWidgetsBeforeWindowShortcuts)
     EXPECT_EQ(button.toolTip(), QStringLiteral("Add Page (%1)").arg(action.shortcut().toString(QKeySequence::NativeText)));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Add Page"));
     EXPECT_EQ(emDashText(), QString(QChar(0x2014)));
-    EXPECT_EQ(makePanelSeparator(nullptr)->height(), 1);
+    const std::unique_ptr<QFrame> separator(makePanelSeparator(nullptr));
+    EXPECT_EQ(separator->height(), 1);
 
     // A window shortcut "V" and a type-ahead list: typing in the list reaches the list.
     QMainWindow window;

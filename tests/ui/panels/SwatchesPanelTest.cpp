@@ -152,6 +152,22 @@ TEST_F(SwatchesPanelTest, AClickOnARowColoursTheFrameInOneStep)
     EXPECT_EQ(hints.value(hints.size() - 1), QStringLiteral("This document is read-only."));
 }
 
+TEST_F(SwatchesPanelTest, ThePaintButtonsTakeANewIconOnlyForAnotherPaint)
+{
+    // A new icon lays the panel's dock, and with it the window, out anew: an edit that leaves the
+    // paint as it was gives none.
+    open->selection()->setObjects({ frame });
+    QCoreApplication::processEvents();
+    const qint64 fill = button("swatchesFill")->icon().cacheKey();
+    const qint64 stroke = button("swatchesStroke")->icon().cacheKey();
+    document()->moveObjects({ frame }, QPointF(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button("swatchesFill")->icon().cacheKey(), fill);
+    EXPECT_EQ(button("swatchesStroke")->icon().cacheKey(), stroke);
+    clickRow(kBlackSwatch);
+    EXPECT_NE(button("swatchesFill")->icon().cacheKey(), fill);
+}
+
 TEST_F(SwatchesPanelTest, NothingSelectedSetsTheDefaults)
 {
     setStateProperty(&uiState, "qv.fillColor", QVariantMap { { QStringLiteral("space"), QStringLiteral("cmyk") } });

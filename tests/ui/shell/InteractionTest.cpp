@@ -112,6 +112,7 @@ TEST_F(ShellTest, DroppedDocumentsOpenFirstThenTheRestIsPlaced)
 
     // The document opens first; the picture then goes to its canvas, which takes it.
     window->handleDroppedFiles({ picture, document, files.path() });
+    ASSERT_TRUE(settleOpening());
     EXPECT_EQ(session()->documents().size(), 1);
     EXPECT_EQ(qv::test::toastText(window.get()), QString());
     answers = { 1 };
@@ -131,6 +132,7 @@ TEST_F(ShellTest, ALaterStartRestoresTheWindowAndOpensOnlyItsDocuments)
 
     window->onInstanceMessage({ QStringLiteral("/usr/bin/QuorvaneSellevon"), document, QStringLiteral("-x"),
         QStringLiteral("--activation-token=abc"), document });
+    ASSERT_TRUE(settleOpening());
     ASSERT_EQ(session()->documents().size(), 1);
     EXPECT_EQ(session()->documents().constFirst()->filePath(), document);
 }

@@ -123,11 +123,33 @@ TEST_F(ShellTest, AFileThatVanishedIsReportedAndLeavesTheRecentFiles)
     ASSERT_TRUE(preferences()->value(QStringLiteral("files/recent")).toStringList().contains(path));
     ASSERT_TRUE(QFile::remove(path));
 
-    EXPECT_FALSE(window->openFile(path));
+    EXPECT_TRUE(window->openFile(path));
+    ASSERT_TRUE(settleOpening());
     ASSERT_EQ(askedNames(), QStringList { QStringLiteral("openFailed") });
     EXPECT_EQ(asked.constFirst().text, QStringLiteral("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)));
-    EXPECT_FALSE(asked.constFirst().informativeText.isEmpty());
+    EXPECT_EQ(asked.constFirst().informativeText, QStringLiteral("No such file or directory")) << "said once";
     EXPECT_FALSE(preferences()->value(QStringLiteral("files/recent")).toStringList().contains(path));
+}
+
+TEST_F(ShellTest, ADamagedFileOpenedTwiceShowsItsOneRecoveredTab)
+{
+    const QString path = writeDocumentFile(QStringLiteral("bad.qvlay"));
+    QByteArray damaged = qv::test::contentsOf(path);
+    damaged.chop(damaged.size() / 3);
+    qv::test::putFile(path, damaged);
+    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(settleOpening());
+    ASSERT_EQ(session()->documents().size(), 1);
+    OpenDocument* recovered = window->activeDocument();
+    EXPECT_EQ(recovered->displayName(), QStringLiteral("bad (recovered)"));
+    ASSERT_TRUE(window->createDocument(qv::services::NewDocumentSpec()));
+
+    asked.clear();
+    ASSERT_TRUE(window->openFile(path));
+    EXPECT_FALSE(window->isOpening()) << "the damaged file is not read again";
+    EXPECT_EQ(session()->documents().size(), 2) << "no second recovered tab";
+    EXPECT_EQ(window->activeDocument(), recovered);
+    EXPECT_FALSE(askedNames().contains(QStringLiteral("openNotice"))) << "nothing was salvaged again";
 }
 
 TEST_F(ShellTest, ClosingTheWindowStopsAtTheFirstDocumentKeptOpen)
@@ -290,6 +312,7 @@ TEST_F(ShellTest, StartUpOffersRecoveryThenOpensTheDocumentsInOrder)
         return 0;
     };
     qv::ui::openStartupDocuments(*window, { b, QStringLiteral("/no/such.qvlay"), a });
+    ASSERT_TRUE(settleOpening());
     EXPECT_EQ(order, QStringList { QStringLiteral("recoveryDialog0") });
     ASSERT_EQ(session()->documents().size(), 2);
     EXPECT_EQ(session()->documents().at(0)->filePath(), b);

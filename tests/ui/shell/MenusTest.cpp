@@ -99,6 +99,8 @@ TEST_F(ShellTest, OpenRecentListsTheRecentFilesAsTypedAndEmptiesAtOnce)
     EXPECT_EQ(entriesOf(recent), QStringList({ "app.recent.0", "-", "app.clearRecent" }));
     EXPECT_EQ(recent->actions().constFirst()->text(), qv::ui::escapeMnemonics(QDir::toNativeSeparators(path)));
     recent->actions().constFirst()->trigger();
+    ASSERT_TRUE(settleOpening());
+    ASSERT_NE(window->activeDocument(), nullptr);
     EXPECT_EQ(window->activeDocument()->filePath(), path);
 
     qv::test::entryNamed(recent, QStringLiteral("app.clearRecent"))->trigger();

@@ -46,6 +46,7 @@ TEST_F(ScreenshotMessageBoxes, OpenFailed)
 {
     QV_SCREENSHOT_TEST_ONLY();
     window->openFile(QStringLiteral("/no/such/folder/Annual Report.qvlay"));
+    ASSERT_TRUE(settleOpening());
     shoot(lastQuestion(), QStringLiteral("shell-open-failed"));
 }
 
@@ -57,6 +58,7 @@ TEST_F(ScreenshotMessageBoxes, OpenNotice)
     bytes.replace(QByteArrayLiteral("\"version\": 1,"), QByteArrayLiteral("\"version\": 7,"));
     qv::test::putFile(path, bytes);
     window->openFile(path);
+    ASSERT_TRUE(settleOpening());
     shoot(lastQuestion(), QStringLiteral("shell-open-notice"));
 }
 
@@ -71,6 +73,7 @@ TEST_F(ScreenshotMessageBoxes, MissingFonts)
         document.addParagraphStyle(style);
     }
     window->openFile(writeDocumentFile(QStringLiteral("Catalogue.qvlay"), *document.data()));
+    ASSERT_TRUE(settleOpening());
     shoot(lastQuestion(), QStringLiteral("shell-missing-fonts"));
 }
 

@@ -99,11 +99,17 @@ protected:
     {
         return writeDocumentFile(name, qv::model::DocumentData(qv::model::NewDocumentOptions()));
     }
-    /// Opens a file through the window, which must succeed; the document.
+    /// Opens a file through the window and waits for its read, which must succeed; the document.
     qv::services::OpenDocument* open(const QString& path)
     {
         EXPECT_TRUE(window->openFile(path));
+        EXPECT_TRUE(settleOpening());
         return session()->documentForPath(path);
+    }
+    /// Keeps events flowing until no document the window was asked to open is still being read.
+    bool settleOpening() const
+    {
+        return QTest::qWaitFor([this] { return !window->isOpening(); }, kShellWaitMs);
     }
     /// Makes one undoable change: a layer more.
     static void edit(qv::services::OpenDocument* document)

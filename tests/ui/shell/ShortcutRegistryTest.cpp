@@ -126,6 +126,18 @@ TEST_F(ShortcutRegistryTest, ASavedKeyAnotherCommandHasByDefaultLeavesItsCommand
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
 }
 
+TEST_F(ShortcutRegistryTest, ASavedKeyWithAKeyHiddenBehindANulIsNotApplied)
+{
+    {
+        const std::unique_ptr<QSettings> settings = qv::services::AppPaths::settings();
+        settings->setValue(qv::ui::kShortcutsGroup + QStringLiteral("/app.close"),
+            QString(QStringLiteral("Ctrl+W,") + QChar(QChar::Null) + QStringLiteral(",Ctrl+O")));
+    }
+    registry->loadSaved();
+    EXPECT_TRUE(close->shortcuts().isEmpty());
+    EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+}
+
 TEST_F(ShortcutRegistryTest, SavedKeysMayMoveBetweenCommands)
 {
     // Open and close swap their keys: each saved command lets its old key go before any is applied.

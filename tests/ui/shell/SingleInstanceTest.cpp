@@ -1,8 +1,10 @@
 #include "ShellEnvironment.h"
 
+#include "ui/shell/startup/InstanceKey.h"
 #include "ui/shell/startup/InstanceMessage.h"
 #include "ui/shell/startup/SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -29,7 +31,7 @@ protected:
         : root(qv::test::kSocketFolderTemplate)
         , runtime(makeRuntime(root))
         , variable("XDG_RUNTIME_DIR", runtime.toUtf8())
-        , instance(QStringLiteral("QuorvaneSellevon-test"))
+        , instance(kKey)
     { }
 
     static QString makeRuntime(const QTemporaryDir& root)
@@ -62,10 +64,23 @@ protected:
     std::unique_ptr<QLocalSocket> connectClient() const
     {
         auto socket = std::make_unique<QLocalSocket>();
-        socket->connectToServer(instance.serverName());
+        qv::ui::useInstanceAddress(*socket, instance.listeningAddress());
+        socket->connectToServer();
         EXPECT_TRUE(socket->waitForConnected(kChannelWaitMs));
         return socket;
     }
+    /// A later start's hand-over of `arguments`; true when it went to a running instance.
+    static bool handOver(const QStringList& arguments)
+    {
+        qv::ui::SingleInstance later(kKey);
+        // One thread serves both ends here: the later start cannot see its message taken.
+        qv::ui::SingleInstance::Timing timing;
+        timing.disconnectMs = 1;
+        later.setTiming(timing);
+        return later.forwardOrListen(arguments);
+    }
+
+    static inline const QString kKey = QStringLiteral("QuorvaneSellevon-test");
 
     QTemporaryDir root;
     QString runtime;
@@ -126,24 +141,75 @@ TEST_F(InstanceChannel, AMessageThatNeverCompletesIsDroppedAtItsDeadline)
 TEST_F(InstanceChannel, ALaterStartHandsOverItsArgumentsAndLeavesTheSocket)
 {
     listen();
+    EXPECT_FALSE(instance.listeningAddress().abstract);
     QSignalSpy received(&instance, &qv::ui::SingleInstance::messageReceived);
-    qv::ui::SingleInstance later(QStringLiteral("QuorvaneSellevon-test"));
-    // One thread serves both ends here: the later start cannot see its message taken.
-    qv::ui::SingleInstance::Timing timing;
-    timing.disconnectMs = 1;
-    later.setTiming(timing);
     const QStringList arguments { QStringLiteral("/prog"), QStringLiteral("/b.qvlay") };
-    EXPECT_TRUE(later.forwardOrListen(arguments));
-    EXPECT_FALSE(later.isListening());
+    EXPECT_TRUE(handOver(arguments));
     ASSERT_TRUE(waitForMessages(received, 1));
     EXPECT_EQ(received.constFirst().constFirst().toStringList(), arguments);
     EXPECT_TRUE(instance.isListening());
 }
 
+/// Records the warnings logged while it lives.
+class WarningLog
+{
+public:
+    WarningLog() { m_previous = qInstallMessageHandler(&WarningLog::record); }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines.clear();
+    }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            s_lines.append(message);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(InstanceChannel, ARuntimeFolderTooDeepForASocketStillMakesOneInstance)
+{
+    // A socket's path holds 106 bytes here: this folder alone takes more.
+    const QString deep = runtime + QStringLiteral("/") + QString(60, QLatin1Char('d')) + QStringLiteral("/")
+        + QString(60, QLatin1Char('e'));
+    qv::test::makeFolder(deep, qv::test::kOwnerOnly);
+    variable.set(deep.toUtf8());
+    const WarningLog warnings;
+    listen();
+    EXPECT_TRUE(instance.listeningAddress().abstract);
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join(QLatin1Char('\n')).toStdString();
+    QSignalSpy received(&instance, &qv::ui::SingleInstance::messageReceived);
+    EXPECT_TRUE(handOver({ QStringLiteral("/prog"), QStringLiteral("/deep.qvlay") }));
+    ASSERT_TRUE(waitForMessages(received, 1));
+    // The lock file that orders starts stays beside where the socket would be.
+    EXPECT_TRUE(QFile::exists(qv::ui::instanceLockPath(kKey)));
+}
+
+TEST_F(InstanceChannel, ASocketThatCannotBeMadeIsReportedOnceAndTheSecondNameServes)
+{
+    // A folder where the socket belongs: nothing answers there, and nothing can be bound there.
+    const QString socket = qv::ui::instanceAddresses(kKey).constFirst().name;
+    ASSERT_TRUE(QDir().mkpath(socket));
+    const WarningLog warnings;
+    listen();
+    EXPECT_TRUE(instance.listeningAddress().abstract);
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().constFirst().contains(socket)) << warnings.lines().constFirst().toStdString();
+    QSignalSpy received(&instance, &qv::ui::SingleInstance::messageReceived);
+    EXPECT_TRUE(handOver({ QStringLiteral("/prog") }));
+    ASSERT_TRUE(waitForMessages(received, 1));
+}
+
 TEST_F(InstanceChannel, TheSocketOfAnInstanceThatIsGoneIsReplaced)
 {
     // A socket file nobody listens on, as a crash leaves it.
-    const QByteArray path = QFile::encodeName(instance.serverName());
+    const QString socket = qv::ui::instanceAddresses(kKey).constFirst().name;
+    const QByteArray path = QFile::encodeName(socket);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un address {};
@@ -152,9 +218,10 @@ TEST_F(InstanceChannel, TheSocketOfAnInstanceThatIsGoneIsReplaced)
     std::copy(path.cbegin(), path.cend(), address.sun_path);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
-    ASSERT_TRUE(QFile::exists(instance.serverName()));
+    ASSERT_TRUE(QFile::exists(socket));
 
     listen();
+    EXPECT_EQ(instance.listeningAddress().name, socket);
     QSignalSpy received(&instance, &qv::ui::SingleInstance::messageReceived);
     const std::unique_ptr<QLocalSocket> client = connectClient();
     client->write(qv::ui::writeInstanceMessage({ QStringLiteral("/prog") }));

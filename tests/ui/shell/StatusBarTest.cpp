@@ -5,17 +5,24 @@
 
 #include "UiTestSupport.h"
 
+#include "DocumentBuilder.h"
+
 #include "model/PageRecords.h"
 #include "model/document/Selection.h"
 #include "model/geometry/ObjectFactory.h"
+#include "model/snapshot/NewDocument.h"
+#include "model/story/StoryText.h"
+#include "services/layout/LayoutService.h"
 #include "services/newdocument/NewDocumentSpec.h"
 #include "services/preflight/PreflightProfile.h"
 #include "services/preflight/PreflightService.h"
 #include "ui/shell/window/HintBanner.h"
+#include "ui/widgets/containers/TaskProgressWidget.h"
 #include "ui/widgets/containers/ToastOverlay.h"
 #include "ui/widgets/state/UiState.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -180,6 +187,100 @@ TEST_F(StatusBarTest, ThePreflightIndicatorCountsErrorsThenWarnings)
     preflight->setEnabled(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(indicator()->text(), QStringLiteral("Preflight off"));
+}
+
+/// Counts the paint events of one widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(StatusBarTest, APreflightCheckSaysCheckingOnlyWhenItOutlastsTheDelay)
+{
+    qv::services::OpenDocument* document = makeDocument(1);
+    ASSERT_TRUE(qv::ui::test::showAndSettle(window.get()));
+    ASSERT_TRUE(settlePreflight());
+    ASSERT_EQ(indicator()->text(), QStringLiteral("No errors"));
+    qv::services::PreflightService* preflight = document->preflightService();
+
+    // The check after an edit ends within the delay: the indicator neither changes nor repaints.
+    // What the first check's result changed: the indicator's size, then its picture.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->repaint();
+    const PaintCount count(indicator());
+    QStringList shown;
+    preflight->setCheckDelay(0);
+    edit(document);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown.append(indicator()->text());
+        return !preflight->isChecking() && preflight->isUpToDate();
+    }, qv::test::kShellWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.filter(QStringLiteral("Checking")), QStringList());
+    EXPECT_EQ(indicator()->text(), QStringLiteral("No errors"));
+    EXPECT_EQ(count.paints, 0);
+
+    // One that outlasts it says so, and its result is shown again when it ends.
+    window->checkingShownAfterMs = 0;
+    preflight->setCheckDelay(qv::test::kShellWaitMs * 10);
+    edit(document);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator()->text() == QStringLiteral("Checking..."); },
+        qv::test::kShellWaitMs));
+    preflight->checkNowIfPending();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator()->text() == QStringLiteral("No errors"); },
+        qv::test::kShellWaitMs));
+}
+
+TEST_F(StatusBarTest, ALongLayoutSaysHowFarItGotInTheTaskListUntilItEnds)
+{
+    // A story threaded through a frame on each of 100 pages, too long to lay out while it opens.
+    constexpr int kPages = 100;
+    qv::model::NewDocumentOptions options;
+    options.pages = kPages;
+    qv::model::Document built(options);
+    DocumentBuilder builder(built);
+    const QString paragraph = QStringLiteral("Words to set in a long threaded story. ").repeated(6);
+    const qv::core::Id story = builder.addStory(
+        QStringList(10 * kPages, paragraph).join(QChar(qv::model::kParagraphSeparator)));
+    builder.build([&](qv::model::Draft& draft) {
+        for (int page = 0; page < kPages; ++page) {
+            const qv::core::Id frame = builder.addObjectTo(
+                draft, qv::model::makeRectObject(qv::model::ObjectKind::textFrame, QRectF(36, 36, 500, 700)), page);
+            draft.story(story)->frames.append(frame);
+            draft.object(frame)->story = story;
+        }
+    });
+    const QString path = writeDocumentFile(QStringLiteral("long.qvlay"), *built.data());
+    window->layoutProgressShownAfterMs = 0;
+    qv::services::OpenDocument* document = open(path);
+    ASSERT_NE(document, nullptr);
+    auto* tasks = window->statusBar()->findChild<qv::ui::TaskProgressWidget*>(QStringLiteral("shell.tasks"));
+    ASSERT_NE(tasks, nullptr);
+
+    QList<int> reached;
+    const QRegularExpression shown(QStringLiteral("^Laying out: page (\\d+) of %1$").arg(kPages));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QToolButton* button : tasks->findChildren<QToolButton*>()) {
+            const QRegularExpressionMatch match = shown.match(button->text());
+            if (match.hasMatch() && (reached.isEmpty() || reached.constLast() != match.captured(1).toInt()))
+                reached.append(match.captured(1).toInt());
+        }
+        return document->layoutService()->isComplete();
+    }, qv::test::kShellWaitMs));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(reached.isEmpty());
+    EXPECT_TRUE(std::is_sorted(reached.begin(), reached.end()));
+    EXPECT_LT(reached.constFirst(), kPages);
+    EXPECT_TRUE(tasks->taskIds().isEmpty());
+    EXPECT_TRUE(tasks->isHidden());
 }
 
 TEST_F(StatusBarTest, WithoutADocumentTheNavigatorRests)

@@ -43,6 +43,12 @@ TEST(StyleShortcutText, OnlyACombinationWithCtrlAltOrMetaOrAFunctionOrKeypadKeyI
         const QKeySequence key = qv::ui::parseStyleShortcut(QLatin1String(c.text));
         EXPECT_EQ(key.toString(QKeySequence::PortableText), QLatin1String(c.portable)) << c.text;
     }
+    // Qt counts a sequence's keys up to its first zero key: one behind a NUL would fire unseen.
+    const QString hidden = QStringLiteral("Ctrl+1,") + QChar(QChar::Null) + QStringLiteral(",Ctrl+2");
+    EXPECT_TRUE(qv::ui::parseKeyCombination(hidden).isEmpty());
+    EXPECT_TRUE(qv::ui::parseStyleShortcut(hidden).isEmpty());
+    EXPECT_TRUE(qv::ui::readKeySequence(hidden, QKeySequence::PortableText).isEmpty());
+    EXPECT_TRUE(qv::ui::parseKeyCombination(QStringLiteral("Ctrl+1") + QChar(QChar::Null)).isEmpty());
     EXPECT_TRUE(qv::ui::styleShortcutProblem(QKeySequence(QStringLiteral("Ctrl+1"))).isEmpty());
     EXPECT_TRUE(qv::ui::styleShortcutProblem(QKeySequence()).isEmpty());
     EXPECT_FALSE(qv::ui::styleShortcutProblem(QKeySequence(QStringLiteral("A"))).isEmpty());

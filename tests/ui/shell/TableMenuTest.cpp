@@ -11,9 +11,9 @@
 #include "model/snapshot/DocumentData.h"
 #include "services/layout/LayoutService.h"
 #include "services/newdocument/NewDocumentSpec.h"
-#include "ui/canvas/fields/CanvasDialogRun.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
+#include "ui/widgets/state/UiState.h"
 
 #include <QDialog>
 #include <QSpinBox>
@@ -165,20 +165,21 @@ TEST_F(TableMenuTest, ReadOnlyDisablesEveryRowAndOutsideATableTheOptionsAreOff)
 TEST_F(TableMenuTest, InsertTableRunsItsDialogAndOptionsOpenTheirDialogs)
 {
     open->selection()->setText(story, 0, 0);
-    QStringList shown;
-    qv::ui::canvasDialogHook() = [&shown](QDialog* dialog) {
-        shown.append(dialog->objectName());
+    modalAnswer = [](QDialog* dialog) {
         dialog->findChild<QSpinBox*>(QStringLiteral("insertTableHeaderRows"))->setValue(1);
         return int(QDialog::Accepted);
     };
     key(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    qv::ui::canvasDialogHook() = nullptr;
-    EXPECT_EQ(shown, QStringList { QStringLiteral("canvasInsertTableDialog") });
+    modalAnswer = nullptr;
+    EXPECT_EQ(modalDialogs, QStringList { QStringLiteral("insertTableDialog") });
+    modalDialogs.clear();
     const QList<qv::core::Id> tables = doc()->data()->storyTables(story);
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(doc()->data()->table(tables.constFirst())->rows.size(), 5);
     EXPECT_EQ(doc()->data()->table(tables.constFirst())->headerRows, 1);
     EXPECT_EQ(doc()->undoText(), QStringLiteral("Insert Table"));
+    EXPECT_EQ(open->selection()->text().story, doc()->data()->table(tables.constFirst())->cells.constFirst().story)
+        << "the caret goes into the new table's first cell";
 
     open->selection()->setText(cellStory(0, 0), 0, 0);
     menuAction(QStringLiteral("canvas.table.cellOptions"))->trigger();

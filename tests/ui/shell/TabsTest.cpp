@@ -106,6 +106,7 @@ TEST_F(TabsTest, TheStartPageListsTheTenMostRecentAndOneClickOpensOne)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(session()->documents().isEmpty()) << "the click opens the file once it has returned";
     QCoreApplication::processEvents();
+    ASSERT_TRUE(settleOpening());
     ASSERT_EQ(session()->documents().size(), 1);
     EXPECT_EQ(window->activeDocument()->filePath(), paths.at(10));
 }

@@ -8,6 +8,7 @@
 #include "ui/shell/startup/InstanceKey.h"
 
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -45,7 +46,13 @@ protected:
         }
     }
 
-    QString runtime() const { return m_sockets.filePath(QStringLiteral("run")); }
+    QString runtime() const { return m_sockets.filePath(m_runtimeName); }
+    /// Moves the runtime folder to a new private one of that name below the first.
+    void useRuntime(const QString& name)
+    {
+        m_runtimeName = name;
+        qv::test::makeFolder(runtime(), qv::test::kOwnerOnly);
+    }
     QString documents() const { return m_root.filePath(QStringLiteral("docs")); }
     /// A folder beside the documents, for a start with another current folder.
     QString elsewhere() const { return m_root.filePath(QStringLiteral("elsewhere")); }
@@ -84,13 +91,24 @@ protected:
         return m_processes.back().get();
     }
 
-    /// Waits until the instance over `settingsFolder` listens.
+    /// Waits until the instance over `settingsFolder` listens (on its socket file, or where that
+    /// cannot be, on its abstract name).
     bool waitForListening(const QString& settingsFolder) const
     {
         const qv::test::ScopedVariable variable("XDG_RUNTIME_DIR", runtime().toUtf8());
-        const QString socket = qv::ui::instanceServerName(
-            qv::ui::singleInstanceKey(QLatin1String(kStartUser), settingsFolder));
-        return QTest::qWaitFor([&socket] { return QFileInfo::exists(socket); }, kStartWaitMs);
+        const qv::ui::InstanceAddress address
+            = qv::ui::instanceAddresses(qv::ui::singleInstanceKey(QLatin1String(kStartUser), settingsFolder)).constFirst();
+        return QTest::qWaitFor(
+            [&address] {
+                if (!address.abstract)
+                    return QFileInfo::exists(address.name);
+                // A connection that sends nothing is dropped by the instance.
+                QLocalSocket probe;
+                qv::ui::useInstanceAddress(probe, address);
+                probe.connectToServer();
+                return probe.waitForConnected(100);
+            },
+            kStartWaitMs);
     }
 
     /// The recent files the instance over `settingsFolder` has written so far.
@@ -103,6 +121,7 @@ protected:
 private:
     QTemporaryDir m_root;
     QTemporaryDir m_sockets;
+    QString m_runtimeName = QStringLiteral("run");
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -165,6 +184,20 @@ TEST_F(TwoStarts, StartsLaunchedTogetherLeaveOneInstanceWithEveryDocument)
     QStringList opened = recentFiles(folder);
     opened.sort();
     EXPECT_EQ(opened, books);
+}
+
+TEST_F(TwoStarts, ARuntimeFolderTooDeepForASocketStillLeavesOneWindow)
+{
+    useRuntime(QStringLiteral("run/") + QString(50, QLatin1Char('d')) + QStringLiteral("/") + QString(50, QLatin1Char('e')));
+    const QString book = writeDocument(QStringLiteral("book.qvlay"));
+    const QString folder = settings(QStringLiteral("a"));
+    QProcess* first = start(folder, {}, documents());
+    ASSERT_TRUE(waitForListening(folder));
+    QProcess* later = start(folder, { book }, documents());
+    ASSERT_TRUE(later->waitForFinished(kStartWaitMs));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recentFiles(folder) == QStringList { book }; }, kStartWaitMs));
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 TEST_F(TwoStarts, HermeticRunsOverOtherFoldersStayApart)

@@ -38,8 +38,10 @@ TEST_F(ShellTest, TheUndoLimitComesFromThePreferencesHeldToItsRange)
     {
         QVariant levels;
         int kept;
+        int limit;
     };
-    for (const Case& c : { Case { 0, 1 }, Case { -3, 1 }, Case { 2, 2 }, Case { QVariant(), 4 } }) {
+    for (const Case& c : { Case { 0, 1, 1 }, Case { -3, 1, 1 }, Case { 2, 2, 2 }, Case { QVariant(), 4, 500 },
+             Case { 9000, 4, 5000 } }) {
         if (c.levels.isValid())
             preferences()->setValue(QStringLiteral("general/undoLevels"), c.levels);
         else
@@ -50,6 +52,7 @@ TEST_F(ShellTest, TheUndoLimitComesFromThePreferencesHeldToItsRange)
             edit(document);
         // The base entry and the steps kept.
         EXPECT_EQ(document->document()->undoLabels().size(), 1 + c.kept) << c.levels.toString().toStdString();
+        EXPECT_EQ(document->document()->undoLimit(), c.limit) << c.levels.toString().toStdString();
         document->document()->setClean();
         ASSERT_TRUE(window->closeDocument(document));
     }

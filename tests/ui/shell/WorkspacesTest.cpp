@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QIODevice>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace {
 
@@ -176,6 +177,35 @@ TEST_F(WorkspacesTest, AStoredStateOfAnotherKindGivesEssentialsAtStart)
     }
 }
 
+/// A well-formed record of the version before the digest around a dock state Qt would restore by
+/// writing out of bounds, as a settings file held it (Base64, as a saved workspace is stored).
+const QByteArray kHostileRecord = QByteArray::fromBase64("U1ZMWQAAAAEAAAAAAAAAGwAAAP8AAAAB/QAAZ2VvbWV0cnkAKAAAA6n8AA==");
+
+TEST_F(WorkspacesTest, AStateThisProgramDidNotWriteNeverReachesQtAndLeavesANotice)
+{
+    const QString notice = QStringLiteral("A saved arrangement of the panels could not be restored; the default layout is shown.");
+    // A saved workspace current at start, then the same bytes where the window keeps its state.
+    preferences()->saveWorkspace(QStringLiteral("Crash"), kHostileRecord);
+    preferences()->setCurrentWorkspace(QStringLiteral("Crash"));
+    rebuildWindow(qv::test::dockStandInFamilies());
+    EXPECT_EQ(window->currentWorkspace(), QStringLiteral("Crash"));
+    expectEssentialsLayout();
+    EXPECT_EQ(window->statusBar()->currentMessage(), notice);
+
+    preferences()->setValue(QStringLiteral("window/state"), kHostileRecord);
+    rebuildWindow(qv::test::dockStandInFamilies());
+    EXPECT_EQ(window->currentWorkspace(), QStringLiteral("Essentials"));
+    expectEssentialsLayout();
+    EXPECT_EQ(window->statusBar()->currentMessage(), notice);
+
+    // A state the window wrote comes back without a word.
+    window->switchWorkspace(QStringLiteral("Typography"));
+    window->saveWindowState();
+    rebuildWindow(qv::test::dockStandInFamilies());
+    EXPECT_EQ(window->currentWorkspace(), QStringLiteral("Typography"));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+}
+
 TEST_F(WorkspacesTest, TheWindowComesBackAsItWasClosed)
 {
     window->switchWorkspace(QStringLiteral("Typography"));
@@ -210,22 +240,49 @@ TEST_F(WorkspacesTest, TheFrontDocksTakeAFifthOfTheWidthOrTheirLongestTabRowAndS
     }
 }
 
+/// A dock state as Qt's header begins it, with `body` after the header.
+QByteArray dockState(const QByteArray& body)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qv::ui::kDockStateMarker << qv::ui::kDockStateVersion;
+    return bytes + body;
+}
+
 TEST(WorkspaceRecords, OnlyTheProgramsOwnBoundedRecordIsRead)
 {
-    const qv::ui::WorkspaceRecord record { { QStringLiteral("pages"), QStringLiteral("tools") }, QByteArray("dock state") };
-    const std::optional<qv::ui::WorkspaceRecord> back = readWorkspaceRecord(qv::ui::writeWorkspaceRecord(record));
+    const qv::ui::WorkspaceRecord record { { QStringLiteral("pages"), QStringLiteral("tools") }, dockState("docks") };
+    const QByteArray written = qv::ui::writeWorkspaceRecord(record);
+    const std::optional<qv::ui::WorkspaceRecord> back = readWorkspaceRecord(written);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->visiblePanels, record.visiblePanels);
     EXPECT_EQ(back->dockState, record.dockState);
 
-    const QByteArray written = qv::ui::writeWorkspaceRecord(record);
-    EXPECT_FALSE(readWorkspaceRecord({}));
-    EXPECT_FALSE(readWorkspaceRecord(written.left(written.size() - 3)));
-    EXPECT_FALSE(readWorkspaceRecord(qv::ui::writeWorkspaceRecord({ { QStringLiteral("pages") }, {} })));
-    // A damaged count announcing a huge list is refused before anything is reserved for it.
-    EXPECT_FALSE(readWorkspaceRecord(recordWith(qv::ui::kWorkspaceMagic, 1, 0xFFFFFFF0u)));
-    EXPECT_FALSE(readWorkspaceRecord(recordWith(qv::ui::kWorkspaceMagic, 1, 1, recordWith(0x7FFFFFFF, 0, 0))));
-    EXPECT_FALSE(readWorkspaceRecord(written + QByteArray(qv::ui::kMaxWorkspaceRecordBytes, '\0')));
+    // The record as it stood before its digest: what another program (or a damaged file) holds.
+    QByteArray undigested;
+    QDataStream out(&undigested, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qv::ui::kWorkspaceMagic << qv::ui::kWorkspaceVersion << record.visiblePanels << record.dockState;
+    QByteArray altered = written;
+    altered[undigested.size() - 1] = 'x';
+
+    const QByteArray refused[] = {
+        {},
+        written.left(written.size() - 3),
+        written + "x",
+        undigested,
+        altered,
+        qv::ui::writeWorkspaceRecord({ { QStringLiteral("pages") }, {} }),
+        // A state without Qt's header, or too long to be one Qt wrote.
+        qv::ui::writeWorkspaceRecord({ {}, QByteArray("dock state") }),
+        qv::ui::writeWorkspaceRecord({ {}, dockState(QByteArray(qv::ui::kMaxDockStateBytes, 'x')) }),
+        // A damaged count announcing a huge list is refused before anything is reserved for it.
+        recordWith(qv::ui::kWorkspaceMagic, 1, 0xFFFFFFF0u),
+        recordWith(qv::ui::kWorkspaceMagic, 1, 1, recordWith(0x7FFFFFFF, 0, 0)),
+        written + QByteArray(qv::ui::kMaxWorkspaceRecordBytes, '\0'),
+    };
+    for (const QByteArray& bytes : refused)
+        EXPECT_FALSE(readWorkspaceRecord(bytes)) << bytes.toHex().left(80).toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "services/settings/Preferences.h"
 #include "ui/canvas/actions/TypeAheadKeys.h"
 #include "ui/canvas/commands/SelectionQueries.h"
+#include "ui/canvas/text/ClipboardKind.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -205,7 +206,10 @@ CanvasActions::CanvasActions(CanvasView* view)
     if (TextEditor* editor = d->editor())
         connect(editor, &TextEditor::changed, this, &CanvasActions::refresh);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &CanvasActions::refresh);
+        connect(clipboard, &QClipboard::dataChanged, this, [this] {
+            forgetSystemClipboardKind();
+            refresh();
+        });
     d->rebindDocument();
     refresh();
 }

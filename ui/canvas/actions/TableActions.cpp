@@ -6,7 +6,6 @@
 #include "ui/canvas/actions/CanvasActions_p.h"
 
 #include "ui/canvas/commands/SelectionQueries.h"
-#include "ui/canvas/text/InsertTableDialog.h"
 #include "ui/canvas/text/TextEditor.h"
 
 namespace qv::ui {
@@ -90,7 +89,7 @@ void CanvasActions::Private::buildTableMenu()
     const QString none;
     addCanvasAction(kCanvasTableMenu, none, "canvas.table.insertTable",
         canvasActionText(QT_TRANSLATE_NOOP("qv::ui::CanvasActions", "&Insert Table...")), keysFromText("Ctrl+Alt+Shift+T"),
-        [v] { runInsertTableDialog(v); }, [v, e] { return commands::canEdit(v) && e->canInsertTable(); });
+        opensDialog("insertTable"), [v, e] { return commands::canEdit(v) && e->canInsertTable(); });
     for (const TableCommandRow& row : kTableCommandRows) {
         const QString section = row.section ? canvasSectionTitle(row.section) : none;
         if (!row.id) {

@@ -11,6 +11,7 @@
 #include "render/canvas/HitTesting.h"
 #include "render/page/PagePainter.h"
 #include "ui/canvas/objtools/ContentState.h"
+#include "ui/canvas/text/ClipboardKind.h"
 #include "ui/canvas/text/TextEditor.h"
 #include "ui/canvas/view/CanvasView.h"
 
@@ -117,7 +118,7 @@ bool canPaste(const CanvasView* view)
         return false;
     if (isEditingText(view))
         return TextEditor::of(view)->canPaste();
-    return services::clipboard::probe(clipboardData()) != services::clipboard::kProbeNothing;
+    return systemClipboardKind() != services::clipboard::kProbeNothing;
 }
 
 bool paste(CanvasView* view, services::PasteMode mode)
@@ -169,7 +170,7 @@ core::Id pasteIntoTarget(const CanvasView* view)
 bool canPasteInto(const CanvasView* view)
 {
     return pasteIntoTarget(view) != core::kNoId
-        && services::clipboard::probe(clipboardData()) == services::clipboard::kProbeObjects;
+        && systemClipboardKind() == services::clipboard::kProbeObjects;
 }
 
 bool pasteInto(CanvasView* view)

@@ -47,7 +47,10 @@ constexpr int kCrossInset = 4;
 
 RulerScale rulerScale(double pixelsPerPoint, double pointsPerUnit)
 {
-    const double spacing = kLabelSpacingPx / (pixelsPerPoint * pointsPerUnit);
+    const double pixelsPerUnit = pixelsPerPoint * pointsPerUnit;
+    if (!std::isfinite(pixelsPerUnit) || pixelsPerUnit <= 0)
+        return {};
+    const double spacing = kLabelSpacingPx / pixelsPerUnit;
     const double power = std::pow(10.0, std::floor(std::log10(std::max(spacing, kSmallestSpacing))));
     double factor = 10;
     for (const double candidate : std::array { 1.0, 2.0, 5.0, 10.0 }) {

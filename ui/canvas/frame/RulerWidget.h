@@ -28,7 +28,7 @@ struct RulerScale
 };
 
 /// The scale at `pixelsPerPoint` for a unit of `pointsPerUnit` points: labels at least 64 pixels
-/// apart; a zero or degenerate scale still gives a finite step.
+/// apart; a scale that is not finite and positive gives steps of zero, which have no marks.
 RulerScale rulerScale(double pixelsPerPoint, double pointsPerUnit);
 
 /// The marks of a ruler `length` pixels long whose zero lies at `origin` pixels, one tick beyond

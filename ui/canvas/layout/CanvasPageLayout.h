@@ -6,6 +6,7 @@
 // entry's offset) and view pixels ((board - scroll) x zoom x 96/72). No widgets here.
 
 #include "core/Id.h"
+#include "core/Units.h"
 #include "model/snapshot/PageLayoutTypes.h"
 #include "render/paint/PaintOptions.h"
 
@@ -21,8 +22,10 @@ class DocumentData;
 
 namespace qv::ui {
 
+/// Screen pixels in one inch at a zoom of 1.0 and a pixel ratio of 1, as desktops count them.
+inline constexpr double kScreenPixelsPerInch = 96;
 /// View pixels per point at a zoom of 1.0 (96 pixels an inch over 72 points an inch).
-inline constexpr double kPixelsPerPoint = 96.0 / 72.0;
+inline constexpr double kPixelsPerPoint = kScreenPixelsPerInch / core::kPointsPerInch;
 /// Gap between two stacked spreads, and the board's margin above the first and below the last.
 inline constexpr double kSpreadGap = 72;
 /// Board beyond the widest half spread on either side of the spine.

@@ -263,9 +263,6 @@ public:
     /// A new table may go at the caret: a writable cell or main story not anchored, at most three
     /// tables deep.
     bool canInsertTable() const;
-    /// A table of `rows` rows (header and footer included) and `columns` columns at the caret,
-    /// replacing a range, as the one step "Insert Table"; the caret goes into its first cell.
-    bool insertTable(int rows, int columns, int headerRows, int footerRows);
 
 Q_SIGNALS:
     /// The selection or the typing format changed, or the tabs ruler was switched.

@@ -4,6 +4,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
 #include "text/layout/DocumentLayout.h"
+#include "ui/canvas/text/TableInsertion.h"
 
 #include <QHash>
 #include <QSet>
@@ -50,24 +51,13 @@ QList<LinkRun> linksIn(const model::DocumentData& doc, const model::Story& story
     return out;
 }
 
-bool isAnchoredFrameStory(const model::DocumentData& doc, const model::Story& story)
-{
-    const model::PageObject* first = story.frames.isEmpty() ? nullptr : doc.object(story.frames.constFirst());
-    return first && first->anchorStory != core::kNoId;
-}
-
 } // namespace
 
 // ---- Private ----
 
 bool TextEditor::Private::caretStoryTakesInsertions() const
 {
-    const std::shared_ptr<const model::DocumentData> doc = snapshot();
-    const model::Story* story = currentStoryRecord(*doc);
-    if (!story)
-        return false;
-    return story->kind == model::StoryKind::cell
-        || (story->kind == model::StoryKind::main && !isAnchoredFrameStory(*doc, *story));
+    return storyTakesInsertions(*snapshot(), textRange().story);
 }
 
 core::Id TextEditor::Private::footnoteAtCaret() const

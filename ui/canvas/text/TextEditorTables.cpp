@@ -1,6 +1,6 @@
 // The table commands of the text editor: which command the table at the caret or the selected
 // cells allows, running it through the document's table operations, and where the caret or the
-// cell selection goes afterwards; inserting a new table at the caret.
+// cell selection goes afterwards; whether a new table may go at the caret.
 
 #include "ui/canvas/text/TextEditor_p.h"
 
@@ -8,8 +8,7 @@
 #include "model/document/OperationTypes.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/Story.h"
-#include "text/query/CaretGeometry.h"
-#include "text/results/FrameLayout.h"
+#include "ui/canvas/text/TableInsertion.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <algorithm>
@@ -20,14 +19,6 @@ namespace {
 
 /// Cells are cut at tabs when text becomes a table, and joined by them the other way.
 constexpr char16_t kTableColumnSeparator = u'\t';
-/// A new table's width when there is no layout to measure the caret's column in.
-constexpr double kUnmeasuredTableWidth = 400;
-/// The narrowest new table: a column too narrow to hold text gets this much.
-constexpr double kNarrowestNewTable = 24;
-/// A caret may stand this many tables deep and still receive one, so tables nest four deep.
-constexpr int kMaxTableDepthForInsert = 3;
-/// How far the climb out of nested tables looks before it gives up.
-constexpr int kTableClimbLimit = 8;
 
 QString tableColumnSeparator()
 {
@@ -51,36 +42,6 @@ const model::TableCell* storedCell(const model::Table& table, int row, int colum
         return nullptr;
     const qsizetype at = qsizetype(row) * columnCount(table) + column;
     return at < table.cells.size() ? &table.cells.at(at) : nullptr;
-}
-
-/// How many cell stories lie between `story` and the first story that is not a cell's; -1 when
-/// a story or table on the way is missing or the climb goes on too long.
-int tableDepth(const model::DocumentData& doc, core::Id story)
-{
-    for (int steps = 0; steps < kTableClimbLimit; ++steps) {
-        const model::Story* record = doc.story(story);
-        if (!record)
-            return -1;
-        if (record->kind != model::StoryKind::cell)
-            return steps;
-        const model::Table* table = doc.table(record->owner);
-        if (!table)
-            return -1;
-        story = table->story;
-    }
-    return -1;
-}
-
-/// The text area width of the last cell of `story` among `slices` and the tables nested in them.
-void findCellAreaWidth(const QList<text::TableSlice>& slices, core::Id story, double& width)
-{
-    for (const text::TableSlice& slice : slices) {
-        for (const text::PlacedCell& cell : slice.cells) {
-            if (cell.story == story && !cell.repeated)
-                width = cell.contentRect.width();
-        }
-        findCellAreaWidth(slice.nestedSlices, story, width);
-    }
 }
 
 /// Whether the editor's table context satisfies what `command` needs beyond a writable document.
@@ -180,21 +141,6 @@ void TextEditor::Private::caretInCell(core::Id table, int row, int column)
         return;
     enterCell(table, std::clamp(row, 0, rowCount(*record) - 1), std::clamp(column, 0, columnCount(*record) - 1), false,
         false);
-}
-
-double TextEditor::Private::newTableWidth() const
-{
-    const text::LayoutSnapshot layoutSnapshot = layout();
-    if (layoutSnapshot.isNull())
-        return kUnmeasuredTableWidth;
-    const model::Selection::TextRange range = textRange();
-    const text::TextPosition at { range.story, std::min(range.anchor, range.cursor) };
-    const text::FrameLayout* frame = layoutSnapshot.frame(text::frameOfPosition(layoutSnapshot, at, displayPage));
-    if (!frame)
-        return kUnmeasuredTableWidth;
-    double width = frame->columns.isEmpty() ? kUnmeasuredTableWidth : frame->columns.constFirst().rect.width();
-    findCellAreaWidth(frame->tables, range.story, width);
-    return std::max(width, kNarrowestNewTable);
 }
 
 // ---- Commands ----
@@ -336,54 +282,11 @@ bool TextEditor::tableCommand(TableCommand command)
     return true;
 }
 
-// ---- Inserting a table ----
+// ---- A new table ----
 
 bool TextEditor::canInsertTable() const
 {
-    if (!canEdit() || !d->caretStoryTakesInsertions())
-        return false;
-    const int depth = tableDepth(*d->snapshot(), d->textRange().story);
-    return depth >= 0 && depth <= kMaxTableDepthForInsert;
-}
-
-bool TextEditor::insertTable(int rows, int columns, int headerRows, int footerRows)
-{
-    if (!canInsertTable() || rows <= 0 || columns <= 0)
-        return false;
-    headerRows = std::clamp(headerRows, 0, rows - 1);
-    footerRows = std::clamp(footerRows, 0, rows - headerRows - 1);
-    const double width = d->newTableWidth();
-    model::Document* target = d->document();
-    target->endTyping();
-    const core::Id story = d->textRange().story;
-    const auto [lower, upper] = d->ordered();
-    core::Id made = core::kNoId;
-    QString reason;
-    runAsStep(*target, tr("Insert Table"), [&] {
-        if (upper > lower && !target->deleteText(story, lower, upper - lower, false)) {
-            reason = target->lastError();
-            return false;
-        }
-        made = target->insertNewTable(story, lower, rows, columns, width);
-        if (made == core::kNoId) {
-            reason = target->lastError();
-            return false;
-        }
-        if (headerRows > 0 || footerRows > 0) {
-            model::TableOptions options;
-            options.headerRows = headerRows;
-            options.footerRows = footerRows;
-            target->setTableOptions(made, options);
-        }
-        return true;
-    });
-    if (made == core::kNoId || !d->snapshot()->table(made)) {
-        if (!reason.isEmpty())
-            d->view->showHint(reason);
-        return false;
-    }
-    d->caretInCell(made, 0, 0);
-    return true;
+    return canEdit() && storyTakesTable(*d->snapshot(), d->textRange().story);
 }
 
 } // namespace qv::ui

@@ -6,6 +6,7 @@
 #include "model/story/Story.h"
 #include "services/clipboard/Clipboard.h"
 #include "services/settings/Preferences.h"
+#include "ui/canvas/text/ClipboardKind.h"
 #include "ui/canvas/view/CanvasView.h"
 
 #include <QClipboard>
@@ -313,7 +314,7 @@ bool TextEditor::canPaste() const
 {
     if (!canEdit())
         return false;
-    const int kind = services::clipboard::probe(QGuiApplication::clipboard()->mimeData());
+    const int kind = systemClipboardKind();
     if (kind == services::clipboard::kProbeNothing)
         return false;
     return !(kind == services::clipboard::kProbeObjects && d->cellRange().table != core::kNoId);

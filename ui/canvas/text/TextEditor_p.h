@@ -173,8 +173,6 @@ public:
     void caretInCell(core::Id table, int row, int column);
     /// Shows why the document refused the last edit, when it said; false.
     bool refused() const;
-    /// How wide a new table at the caret is made: the caret's text column, or its cell's text area.
-    double newTableWidth() const;
 
     /// What a range over a long story costs a walk to learn, kept while the snapshot and story
     /// stay: the command table asks again after every change of the selection.

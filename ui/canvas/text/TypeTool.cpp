@@ -385,10 +385,17 @@ void TypeTool::beginTableResize(const TableZoneHit& hit, const ToolEvent& event)
 void TypeTool::updateTableResize(const ToolEvent& event)
 {
     model::Document* document = view()->document();
-    const model::Table* table = view()->snapshot()->table(m_resize.table);
+    // The record is read from this snapshot, held for the whole step: each edit below replaces the
+    // view's snapshot, and the record of the one before goes with it.
+    const std::shared_ptr<const model::DocumentData> snapshot = view()->snapshot();
+    const model::Table* table = snapshot->table(m_resize.table);
     if (!table || !document)
         return;
     const bool rows = m_gesture == Gesture::resizeRow;
+    // The record may have changed since the press (an undo from the keyboard mid-drag).
+    const qsizetype lines = rows ? table->rows.size() : table->columnWidths.size();
+    if (m_resize.index < 0 || m_resize.index >= lines || (m_resizeNext > 0 && m_resize.index + 1 >= lines))
+        return;
     const QPointF local = m_resize.toTable.map(event.point);
     const double delta = (rows ? local.y() : local.x()) - m_resizeStart;
     const bool keepPair = (event.modifiers & Qt::ShiftModifier) && m_resizeNext > 0;

@@ -11,6 +11,7 @@
 #include "ui/canvas/tiles/TileKey.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QtGlobal>
 
@@ -63,6 +64,11 @@ struct CanvasTileJob
     qint64 cacheGeneration = 0; ///< the cache's generation when the job was made
     qint64 imageGeneration = 0; ///< the view's count of decoded images when the job was made
     std::atomic<bool> cancel { false };
+    /// A repair in place of a whole render: the tile's last image (null: nothing painted), whose
+    /// pixels `repair` (tile device pixels, inside the tile) alone are painted anew; an empty
+    /// `repair` renders the whole tile.
+    QImage base;
+    QRect repair;
     QImage image; ///< the result: kTileSize square, premultiplied ARGB; null when nothing was painted
     bool complete = true; ///< nothing was missing
     bool aborted = false; ///< painting stopped early or never began

@@ -228,6 +228,78 @@ render::SharedPaintList CanvasTileFrame::paintList() const
     return m_paintList;
 }
 
+namespace {
+
+/// Paints the job's spread into `target`, whose pixel (0, 0) is tile pixel `origin` of the job's
+/// tile moved by `pad` pixels, over the spread points `visible`; false when it was cancelled.
+bool paintTileArea(CanvasTileJob& job, QImage& target, QPoint origin, int pad, const QRectF& visible)
+{
+    const CanvasTileFrame& frame = *job.frame;
+    QPainter painter(&target);
+    painter.translate(pad - double(kTileSize) * job.key.column - origin.x(),
+        pad - double(kTileSize) * job.key.row - origin.y());
+    painter.scale(frame.scale, frame.scale);
+    render::PaintOptions options = frame.paint;
+    const double bleed = kTileBleedPixels / frame.scale;
+    options.visibleRect = visible.adjusted(-bleed, -bleed, bleed, bleed);
+    options.cancel = &job.cancel;
+    options.resolver = frame.resolver.get();
+    options.imageCache = frame.imageCache;
+    options.items = frame.paintList();
+    render::FurnitureOptions furniture = frame.furniture;
+    furniture.items = options.items;
+    const bool behind = furniture.guidesInBack || furniture.gridsInBack;
+    if (frame.furnitureOn && behind) {
+        options.underlay = [&frame, &furniture](QPainter& under) {
+            render::paintFurnitureBehind(&under, *frame.snapshot, frame.ref, furniture);
+        };
+    }
+    const text::LayoutSnapshot* layout = frame.layout.isNull() ? nullptr : &frame.layout;
+    const render::PaintResult result = render::paintPage(painter, frame.snapshot, layout, frame.ref, options);
+    job.aborted = result.cancelled || job.cancel.load();
+    job.complete = result.complete;
+    if (!job.aborted && frame.furnitureOn) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, furniture);
+    }
+    return !job.aborted;
+}
+
+/// The whole tile, painted with room on every side and cut from it.
+QImage paintWholeTile(CanvasTileJob& job)
+{
+    QImage padded(kTileSize + 2 * kTilePadPixels, kTileSize + 2 * kTilePadPixels, QImage::Format_ARGB32_Premultiplied);
+    padded.fill(Qt::transparent);
+    paintTileArea(job, padded, QPoint(), kTilePadPixels, job.rect);
+    return padded.copy(kTilePadPixels, kTilePadPixels, kTileSize, kTileSize);
+}
+
+/// The job's base tile with its `repair` pixels painted anew: the area is painted with the room
+/// a whole tile has and cut from it the same way, so its pixels are those a whole tile gets.
+QImage repairTile(CanvasTileJob& job)
+{
+    const QRect area = job.repair;
+    QImage patch(area.width() + 2 * kTilePadPixels, area.height() + 2 * kTilePadPixels,
+        QImage::Format_ARGB32_Premultiplied);
+    patch.fill(Qt::transparent);
+    const double side = double(kTileSize) / job.frame->scale;
+    const QRectF visible(job.rect.left() + area.left() * side / kTileSize, job.rect.top() + area.top() * side / kTileSize,
+        area.width() * side / kTileSize, area.height() * side / kTileSize);
+    if (!paintTileArea(job, patch, area.topLeft(), kTilePadPixels, visible))
+        return {};
+    QImage image = job.base.isNull() ? QImage() : job.base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        image = QImage(kTileSize, kTileSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), patch, QRect(kTilePadPixels, kTilePadPixels, area.width(), area.height()));
+    return image;
+}
+
+} // namespace
+
 void renderCanvasTile(CanvasTileJob& job)
 {
     QElapsedTimer timer;
@@ -237,38 +309,11 @@ void renderCanvasTile(CanvasTileJob& job)
         job.aborted = true;
         return;
     }
-    QImage padded(kTileSize + 2 * kTilePadPixels, kTileSize + 2 * kTilePadPixels, QImage::Format_ARGB32_Premultiplied);
-    padded.fill(Qt::transparent);
-    {
-        QPainter painter(&padded);
-        painter.translate(kTilePadPixels - double(kTileSize) * job.key.column,
-            kTilePadPixels - double(kTileSize) * job.key.row);
-        painter.scale(frame.scale, frame.scale);
-        render::PaintOptions options = frame.paint;
-        const double bleed = kTileBleedPixels / frame.scale;
-        options.visibleRect = job.rect.adjusted(-bleed, -bleed, bleed, bleed);
-        options.cancel = &job.cancel;
-        options.resolver = frame.resolver.get();
-        options.imageCache = frame.imageCache;
-        options.items = frame.paintList();
-        render::FurnitureOptions furniture = frame.furniture;
-        furniture.items = options.items;
-        const bool behind = furniture.guidesInBack || furniture.gridsInBack;
-        if (frame.furnitureOn && behind) {
-            options.underlay = [&frame, &furniture](QPainter& under) {
-                render::paintFurnitureBehind(&under, *frame.snapshot, frame.ref, furniture);
-            };
-        }
-        const text::LayoutSnapshot* layout = frame.layout.isNull() ? nullptr : &frame.layout;
-        const render::PaintResult result = render::paintPage(painter, frame.snapshot, layout, frame.ref, options);
-        job.aborted = result.cancelled || job.cancel.load();
-        job.complete = result.complete;
-        if (!job.aborted && frame.furnitureOn) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            render::paintFurniture(&painter, *frame.snapshot, layout, frame.ref, furniture);
-        }
-    }
-    job.image = padded.copy(kTilePadPixels, kTilePadPixels, kTileSize, kTileSize);
+    const bool repairing = !job.repair.isEmpty() && QRect(0, 0, kTileSize, kTileSize).contains(job.repair);
+    job.image = repairing ? repairTile(job) : paintWholeTile(job);
+    job.base = QImage();
+    if (job.aborted)
+        return;
     const TileCoverage coverage = coverageOf(job.image);
     if (coverage.empty) {
         // Most tiles of the pasteboard hold nothing: kept as a null image they take no memory.

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv::ui {
 
@@ -16,6 +17,23 @@ namespace {
 /// Priority of the caret's tile: before every distance.
 constexpr double kCaretPriority = -1;
 constexpr double kNanosPerMilli = 1e6;
+/// A tile is repaired where edits changed it while that is at most this fraction (its inverse)
+/// of the tile: a larger repair costs about what the whole tile does.
+constexpr qint64 kRepairAtMostOf = 2;
+/// Device pixels added around an edited area before it is repaired, for its rounding to pixels.
+constexpr int kRepairMarginPixels = 1;
+
+/// The tile pixels of `edited` (spread points) in the tile at `tileRect`, rounded out and grown
+/// by kRepairMarginPixels, within the tile.
+QRect repairArea(const QRectF& tileRect, const QRectF& edited, double scale)
+{
+    const QRectF pixels((edited.left() - tileRect.left()) * scale, (edited.top() - tileRect.top()) * scale,
+        edited.width() * scale, edited.height() * scale);
+    const QRect rounded(QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top()))),
+        QPoint(int(std::ceil(pixels.right())) - 1, int(std::ceil(pixels.bottom())) - 1));
+    return rounded.adjusted(-kRepairMarginPixels, -kRepairMarginPixels, kRepairMarginPixels, kRepairMarginPixels)
+        .intersected(QRect(0, 0, kTileSize, kTileSize));
+}
 
 QElapsedTimer& steadyTimer()
 {
@@ -42,6 +60,7 @@ void CanvasTileScheduler::invalidated(qint64 pageKey, const QRectF& rect)
 void CanvasTileScheduler::reset()
 {
     m_requests.clear();
+    m_ahead.clear();
     m_previousRequests.clear();
     m_invalidations.clear();
     m_rendered.clear();
@@ -54,25 +73,30 @@ void CanvasTileScheduler::run(const Pass& pass, CanvasTileCache& cache, CanvasTi
 {
     m_rendered.clear();
     m_changedInPass.clear();
-    collectRequests(pass, cache);
+    m_requests = collectRequests(pass.regions, pass.boardCentre, cache);
+    // Tiles a step away wait until the view itself is whole.
+    m_ahead.clear();
+    if (m_requests.isEmpty())
+        m_ahead = collectRequests(pass.ahead, pass.boardCentre, cache);
     cancelUnwanted(renderer);
     FrameTable frames;
-    const bool deferred = m_syncRender && pass.budgetMs > 0 && renderEdited(pass, cache, renderer, frames);
-    scheduleRest(pass, cache, renderer, frames);
-    m_previousRequests = m_requests;
-    if (!deferred) {
-        m_invalidations.clear();
-        m_syncRender = false;
-    }
+    if (m_syncRender && pass.budgetMs > 0)
+        renderEdited(pass, cache, renderer, frames);
+    scheduleRest(m_requests, pass, cache, renderer, frames);
+    scheduleRest(m_ahead, pass, cache, renderer, frames);
+    m_previousRequests = m_requests + m_ahead;
+    m_invalidations.clear();
+    m_syncRender = false;
     m_allTilesPresent = m_requests.isEmpty();
     if (m_allTilesPresent)
         cache.dropFallback();
 }
 
-void CanvasTileScheduler::collectRequests(const Pass& pass, CanvasTileCache& cache)
+QList<CanvasTileRequest> CanvasTileScheduler::collectRequests(
+    const QList<TileRegion>& regions, QPointF centre, const CanvasTileCache& cache)
 {
-    m_requests.clear();
-    for (const TileRegion& region : pass.regions) {
+    QList<CanvasTileRequest> requests;
+    for (const TileRegion& region : regions) {
         if (region.region.isEmpty())
             continue;
         const TileRange range = cache.tileRange(region.region);
@@ -83,11 +107,12 @@ void CanvasTileScheduler::collectRequests(const Pass& pass, CanvasTileCache& cac
                 if (tile && !tile->stale)
                     continue;
                 const QRectF rect = cache.tileRect(key);
-                const double distance = QLineF(rect.center() + region.offset, pass.boardCentre).length();
-                m_requests.append(CanvasTileRequest { region.entry, key, rect, distance });
+                const double distance = QLineF(rect.center() + region.offset, centre).length();
+                requests.append(CanvasTileRequest { region.entry, key, rect, distance });
             }
         }
     }
+    return requests;
 }
 
 void CanvasTileScheduler::cancelUnwanted(CanvasTileRenderer& renderer)
@@ -96,6 +121,8 @@ void CanvasTileScheduler::cancelUnwanted(CanvasTileRenderer& renderer)
         return;
     QSet<TileKey> wanted;
     for (const CanvasTileRequest& request : std::as_const(m_requests))
+        wanted.insert(request.key);
+    for (const CanvasTileRequest& request : std::as_const(m_ahead))
         wanted.insert(request.key);
     for (const CanvasTileRequest& previous : std::as_const(m_previousRequests))
         if (!wanted.contains(previous.key))
@@ -116,10 +143,19 @@ std::shared_ptr<CanvasTileJob> CanvasTileScheduler::makeTileJob(
     job->rect = request.rect;
     job->cacheGeneration = cache.generation();
     job->imageGeneration = pass.imageGeneration;
+    // A tile that edits changed in a small part is repaired there, a line typed into costing a
+    // strip of pixels rather than the whole tile.
+    if (const CanvasTile* held = cache.peek(request.key); held && held->stale && !held->edited.isNull()) {
+        const QRect area = repairArea(request.rect, held->edited, cache.scale());
+        if (!area.isEmpty() && qint64(area.width()) * area.height() * kRepairAtMostOf <= qint64(kTileSize) * kTileSize) {
+            job->base = held->image;
+            job->repair = area;
+        }
+    }
     return job;
 }
 
-bool CanvasTileScheduler::renderEdited(
+void CanvasTileScheduler::renderEdited(
     const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
 {
     struct Candidate
@@ -140,12 +176,6 @@ bool CanvasTileScheduler::renderEdited(
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.position < b.position;
     });
-    // The caret's tile is shown as soon as it is rendered: this pass renders it alone and leaves
-    // the other edited tiles to a pass right after it.
-    const bool caretFirst = candidates.size() > 1 && candidates.constFirst().priority == kCaretPriority;
-    if (caretFirst)
-        candidates.resize(1);
-
     const qint64 start = m_clock();
     const double budgetNanos = pass.budgetMs * kNanosPerMilli;
     QSet<qsizetype> done;
@@ -167,21 +197,20 @@ bool CanvasTileScheduler::renderEdited(
         done.insert(candidate.position);
     }
     if (done.isEmpty())
-        return false;
+        return;
     QList<CanvasTileRequest> rest;
     for (qsizetype i = 0; i < m_requests.size(); ++i)
         if (!done.contains(i))
             rest.append(m_requests.at(i));
     m_requests = rest;
-    return caretFirst;
 }
 
-void CanvasTileScheduler::scheduleRest(
-    const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
+void CanvasTileScheduler::scheduleRest(QList<CanvasTileRequest>& requests, const Pass& pass,
+    CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames)
 {
-    std::stable_sort(m_requests.begin(), m_requests.end(),
+    std::stable_sort(requests.begin(), requests.end(),
         [](const CanvasTileRequest& a, const CanvasTileRequest& b) { return a.distance < b.distance; });
-    for (const CanvasTileRequest& request : std::as_const(m_requests)) {
+    for (const CanvasTileRequest& request : std::as_const(requests)) {
         if (const std::shared_ptr<CanvasTileJob> running = renderer.inFlight(request.key)) {
             if (cache.accepts(request.key, running->cacheGeneration))
                 continue;

@@ -2,10 +2,10 @@
 
 // One scheduling pass of the canvas tiles a paint needs: which tiles are missing or stale, which
 // of them an edit touched and are rendered at once within a small budget (the caret's tile first,
-// in a pass of its own so that it shows without waiting for the others),
-// and which go to the background renderer nearest the widget's centre first (stale ones held back
-// while edits overtake their renders). Also the acceptance
-// of finished background jobs into the cache. GUI thread only.
+// a tile changed in a small part repaired there), and which go to the background renderer nearest
+// the widget's centre first (stale ones held back while edits overtake their renders); once every
+// visible tile is there, the tiles a step away that the next page or scroll shows, in the
+// background. Also the acceptance of finished background jobs into the cache. GUI thread only.
 
 #include "ui/canvas/tiles/CanvasTileJob.h"
 
@@ -59,6 +59,9 @@ public:
     struct Pass
     {
         QList<TileRegion> regions; ///< the visible entries, in layout order
+        /// Parts of spreads a step away from the view (a page up or down), rendered in the
+        /// background once every visible tile is there, so that a step there shows at once.
+        QList<TileRegion> ahead;
         QPointF boardCentre; ///< the board point at the widget's centre
         std::optional<TileCaret> caret; ///< the text caret, when one is shown
         double budgetMs = 4.0; ///< synchronous rendering budget; 0 renders nothing synchronously
@@ -87,8 +90,7 @@ public:
     bool allTilesPresent() const { return m_allTilesPresent; }
     /// The tiles changed scale: what the last pass found present no longer is.
     void forgetPresence() { m_allTilesPresent = false; }
-    /// Whether edited rectangles wait for the synchronous part; after a pass, whether it left
-    /// edited tiles for a pass right after it (the view paints again at once).
+    /// Whether edited rectangles wait for the synchronous part of the next pass.
     bool syncPending() const { return m_syncRender; }
     /// The requests the last pass left for later.
     const QList<CanvasTileRequest>& requests() const { return m_requests; }
@@ -102,15 +104,20 @@ public:
 private:
     using FrameTable = QHash<int, std::shared_ptr<const CanvasTileFrame>>;
 
-    void collectRequests(const Pass& pass, CanvasTileCache& cache);
+    /// The requests of the missing and stale tiles of `regions`, their distances from `centre`.
+    static QList<CanvasTileRequest> collectRequests(
+        const QList<TileRegion>& regions, QPointF centre, const CanvasTileCache& cache);
     void cancelUnwanted(CanvasTileRenderer& renderer);
-    /// True when it rendered the caret's tile alone and left other edited tiles to the next pass.
-    bool renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
-    void scheduleRest(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
+    /// Renders the edited tiles within the budget, the caret's first, then nearest first.
+    void renderEdited(const Pass& pass, CanvasTileCache& cache, CanvasTileRenderer& renderer, FrameTable& frames);
+    /// Sorts `requests` nearest first and hands them to the renderer in that order while it has room.
+    void scheduleRest(QList<CanvasTileRequest>& requests, const Pass& pass, CanvasTileCache& cache,
+        CanvasTileRenderer& renderer, FrameTable& frames);
     static std::shared_ptr<CanvasTileJob> makeTileJob(const CanvasTileRequest& request, const Pass& pass,
         const CanvasTileCache& cache, FrameTable& frames);
 
     QList<CanvasTileRequest> m_requests;
+    QList<CanvasTileRequest> m_ahead; ///< of the last pass; empty while visible tiles are missing
     QList<CanvasTileRequest> m_previousRequests;
     QList<TileInvalidation> m_invalidations;
     QList<TileKey> m_rendered;

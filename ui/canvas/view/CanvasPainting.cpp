@@ -28,6 +28,9 @@ namespace {
 
 /// Offset of the shadow under each page, in pixels.
 constexpr double kPageShadowPx = 3;
+/// How far ahead of the view, in view heights, tiles are kept warm up and down: a page up or
+/// down scrolls four fifths of the view, and the next page at a whole page's zoom is as near.
+constexpr double kAheadStepFraction = 0.8;
 /// Opacity of the composition highlights.
 constexpr int kHighlightAlpha = 90;
 /// Side of an overset mark in tiles, in device pixels at a ratio of 1.
@@ -77,6 +80,25 @@ QTransform CanvasView::Private::spreadTransform(int entry) const
     return QTransform(s, 0, 0, s, shift.x(), shift.y());
 }
 
+QList<TileRegion> CanvasView::Private::aheadRegions() const
+{
+    QList<TileRegion> ahead;
+    if (!plates.isEmpty())
+        return ahead; // the separations preview renders spreads of its own
+    const QRectF visible = geometry.visibleBoard(viewSize());
+    const double step = kAheadStepFraction * visible.height();
+    for (const double dy : { step, -step }) {
+        const QRectF board = visible.translated(0, dy);
+        for (int i = 0; i < layout.entries.size(); ++i) {
+            const CanvasLayoutEntry& e = layout.entries.at(i);
+            const QRectF region = board.translated(-e.offset).intersected(e.bandRect.translated(-e.offset));
+            if (!region.isEmpty())
+                ahead.append(TileRegion { i, pageKey(e.ref), region, e.offset });
+        }
+    }
+    return ahead;
+}
+
 QRectF CanvasView::Private::visibleRegion(int entry) const
 {
     const CanvasLayoutEntry& e = layout.entries.at(entry);
@@ -124,8 +146,6 @@ QList<TileInvalidation> CanvasView::Private::runTilePass(bool* cacheChanged)
         return changed;
     scheduleTiles();
     changed += scheduler.changedInPass();
-    if (scheduler.syncPending())
-        q->update(); // edited tiles left for the pass after the caret's
     return changed;
 }
 
@@ -193,6 +213,7 @@ void CanvasView::Private::scheduleTiles()
             continue;
         pass.regions.append(TileRegion { i, key, visibleRegion(i), e.offset });
     }
+    pass.ahead = aheadRegions();
     const QSizeF size = viewSize();
     pass.boardCentre = geometry.viewToBoard(QPointF(size.width() / 2, size.height() / 2));
     if (editingText() && hooks.caretRect) {

@@ -210,6 +210,8 @@ public:
     QTransform spreadTransform(int entry) const;
     /// The visible part of entry `i`'s band in its spread points; empty when none.
     QRectF visibleRegion(int entry) const;
+    /// The parts of spreads a page up and a page down away from the view, whose tiles are kept warm.
+    QList<TileRegion> aheadRegions() const;
     /// Whether guides, edges and the other furniture show: normal mode and no plates.
     bool furnitureShown() const;
     /// Device pixels per point of the tiles.

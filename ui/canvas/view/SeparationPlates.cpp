@@ -1,5 +1,7 @@
 #include "ui/canvas/view/SeparationPlates.h"
 
+#include "ui/canvas/layout/CanvasPageLayout.h"
+
 #include <algorithm>
 #include <array>
 
@@ -13,8 +15,6 @@ constexpr std::array<QLatin1StringView, 4> kProcessPlateNames { QLatin1StringVie
 
 /// Finer plates show nothing more at screen sizes.
 constexpr double kMaxSeparationScale = 3.0;
-/// Device pixels per point at a zoom of 1 and a pixel ratio of 1.
-constexpr double kSeparationPixelsPerPoint = 96.0 / 72.0;
 
 } // namespace
 
@@ -48,7 +48,7 @@ QList<render::PlateKey> platesFromNames(const QStringList& names)
 
 double separationScale(double devicePixelRatio, double zoom)
 {
-    return std::min(devicePixelRatio * zoom * kSeparationPixelsPerPoint, kMaxSeparationScale);
+    return std::min(devicePixelRatio * zoom * kPixelsPerPoint, kMaxSeparationScale);
 }
 
 } // namespace qv::ui

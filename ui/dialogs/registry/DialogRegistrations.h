@@ -9,7 +9,7 @@
 namespace qv::ui {
 
 /// "newDocument", "documentSetup", "marginsAndColumns", "numberingAndSection", "footnoteOptions",
-/// "tableOfContents", "textFrameOptions", "gridSettings" and "colorSettings".
+/// "tableOfContents", "insertTable", "textFrameOptions", "gridSettings" and "colorSettings".
 void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& context);
 /// "characterStyleOptions", "paragraphStyleOptions", "objectStyleOptions", "loadStyles",
 /// "loadSwatches" and "preflightProfiles".

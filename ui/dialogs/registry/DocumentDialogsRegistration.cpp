@@ -16,6 +16,7 @@
 #include "ui/dialogs/document/MarginsColumnsDialog.h"
 #include "ui/dialogs/document/NewDocumentDialog.h"
 #include "ui/dialogs/document/NumberingSectionDialog.h"
+#include "ui/dialogs/tables/InsertTableDialog.h"
 #include "ui/dialogs/text/TextFrameOptionsDialog.h"
 #include "ui/dialogs/text/TocDialog.h"
 
@@ -70,6 +71,7 @@ void registerDocumentDialogs(DialogRegistry& registry, const ShellContext& conte
     registry.registerDialog(QStringLiteral("footnoteOptions"),
         [context] { runCheckedDialog<FootnoteOptionsDialog>(context, DocumentCheck::WritableOrNew); });
     registry.registerDialog(QStringLiteral("tableOfContents"), [context] { openTableOfContents(context); });
+    registry.registerDialog(QStringLiteral("insertTable"), [context] { openInsertTable(context); });
     registry.registerDialog(QStringLiteral("textFrameOptions"), [context] { openTextFrameOptions(context); });
     registry.registerDialog(QStringLiteral("gridSettings"),
         [context] { runCheckedDialog<GridSettingsDialog>(context, DocumentCheck::WritableOrNew); });

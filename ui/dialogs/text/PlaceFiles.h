@@ -13,7 +13,7 @@
 #include <QStringList>
 
 namespace qv::model {
-struct DocumentData;
+class DocumentData;
 } // namespace qv::model
 
 namespace qv::services {

@@ -21,9 +21,6 @@ namespace qv::ui {
 
 namespace {
 
-/// The resolutions the dialog offers, pixels per inch: the export itself takes up to 9600.
-constexpr double kImagesMinResolution = 1;
-constexpr double kImagesMaxResolution = 2400;
 constexpr int kImagesFormSpacing = 6;
 /// Wide enough for the longest problem line on two lines.
 constexpr int kImagesDialogMinimumWidth = 380;
@@ -88,7 +85,9 @@ void ExportImagesDialog::buildForm()
 
     m_resolution = new QDoubleSpinBox(this);
     m_resolution->setObjectName(QStringLiteral("img.resolution"));
-    m_resolution->setRange(kImagesMinResolution, kImagesMaxResolution);
+    // Every resolution the export takes, so that options handed in are never cut on the way; the
+    // problem line refuses a page too large for one image.
+    m_resolution->setRange(io::kMinImageExportResolution, io::kMaxImageExportResolution);
     m_resolution->setDecimals(0);
     m_resolution->setSuffix(QObject::tr(" ppi"));
     form->addRow(tr("Resolution:"), m_resolution);

@@ -51,7 +51,7 @@ void PrintDialog::buildPreviewColumn(QHBoxLayout* body)
     column->addWidget(d->previewLabel);
 
     auto* row = new QHBoxLayout;
-    const auto makeButton = [this, row](const QString& name, const QString& icon, const QString& text) {
+    const auto makeButton = [this](const QString& name, const QString& icon, const QString& text) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
         button->setAutoRaise(true);

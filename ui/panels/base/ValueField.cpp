@@ -1,6 +1,7 @@
 #include "ui/panels/base/ValueField.h"
 
 #include "core/LengthParser.h"
+#include "core/Units.h"
 #include "ui/panels/base/PanelChrome.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ namespace {
 constexpr int kLengthDecimals = 4;
 constexpr int kShownLengthDecimals = 3;
 // One step of a length field: 1/16 inch, 1 mm, else 1 pt.
-constexpr double kInchStep = 72.0 / 16;
-constexpr double kMillimetreStep = 72.0 / 25.4;
+constexpr double kInchStep = core::kPointsPerInch / 16;
+constexpr double kMillimetreStep = core::kPointsPerMillimetre;
 constexpr double kPointStep = 1;
 
 double lengthStep(core::Unit unit)

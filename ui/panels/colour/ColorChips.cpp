@@ -6,6 +6,7 @@
 #include "ui/widgets/controls/ColorChip.h"
 #include "ui/widgets/theme/Theme.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -105,6 +106,16 @@ QIcon paintChipIcon(const model::DocumentData* data, const std::shared_ptr<color
         paintPaintChip(&painter, QRectF(1, 1, size - 2, size - 2), data, engine, swatch, tint, stroke, true, colour);
     }
     return QIcon(pixmap);
+}
+
+void setChipIcon(QAbstractButton* button, const QIcon& icon, int size)
+{
+    const double ratio = button->devicePixelRatioF();
+    const QSize logical(size, size);
+    if (!button->icon().isNull()
+        && button->icon().pixmap(logical, ratio).toImage() == icon.pixmap(logical, ratio).toImage())
+        return;
+    button->setIcon(icon);
 }
 
 void paintSwatchKindGlyph(QPainter* painter, const QRectF& rect, model::SwatchKind kind, const QColor& colour)

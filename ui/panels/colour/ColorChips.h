@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QPainter;
 
 namespace qv::color {
@@ -34,6 +35,9 @@ void paintPaintChip(QPainter* painter, const QRectF& rect, const model::Document
 QIcon paintChipIcon(const model::DocumentData* data, const std::shared_ptr<color::ColorEngine>& engine,
     std::optional<core::Id> swatch, double tint, bool stroke, int size, double devicePixelRatio,
     std::optional<QColor> colour);
+/// Gives `button` the chip `icon` of `size` logical pixels unless it shows that picture already:
+/// a new icon asks the button's layout again, which in a dock lays the whole window out anew.
+void setChipIcon(QAbstractButton* button, const QIcon& icon, int size);
 /// Paints the glyph of a swatch kind in `colour` centred in `rect`: a filled square for colours, a
 /// dot in a square for spot colours, "%" for tints, the gradient icon for gradients.
 void paintSwatchKindGlyph(QPainter* painter, const QRectF& rect, model::SwatchKind kind, const QColor& colour);

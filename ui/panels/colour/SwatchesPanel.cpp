@@ -657,8 +657,10 @@ void SwatchesPanel::updatePaintButtons()
             }
         }
         QToolButton* button = stroke ? m_strokeButton : m_fillButton;
-        button->setIcon(paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kSwatchesSwatchFullTint), stroke,
-            kSwatchesPaintIconSize, button->devicePixelRatioF(), override));
+        setChipIcon(button,
+            paintChipIcon(data.get(), colorEngine(), paint.swatch, paint.tint.value_or(kSwatchesSwatchFullTint),
+                stroke, kSwatchesPaintIconSize, button->devicePixelRatioF(), override),
+            kSwatchesPaintIconSize);
         button->setEnabled(bool(data));
     }
     const bool strokeFocus = strokeHasFocus(state);

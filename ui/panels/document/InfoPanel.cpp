@@ -587,10 +587,10 @@ bool InfoPanel::updateImage(const model::DocumentData& data, const QList<Id>& le
     const services::LinkInfo info = links ? links->linkInfo(frame->id) : services::LinkInfo();
     const bool known = info.frame != core::kNoId;
     QSizeF actual = known && info.hasImageInfo ? info.actualPpi : QSizeF(0, 0);
-    const QSizeF natural = frame->image.naturalSize;
-    if (!(actual.width() > 0) && natural.width() > 0 && natural.height() > 0 && frame->image.pixelSize.isValid())
-        actual = QSizeF(frame->image.pixelSize.width() * 72.0 / natural.width(),
-            frame->image.pixelSize.height() * 72.0 / natural.height());
+    if (!(actual.width() > 0)) {
+        const auto [actualX, actualY] = model::actualPpi(frame->image);
+        actual = QSizeF(actualX, actualY);
+    }
     const auto [effectiveX, effectiveY] = model::effectivePpi(frame->image);
     QSizeF effective(effectiveX, effectiveY);
     if (!(effective.width() > 0) && known)

@@ -117,6 +117,15 @@ QString statusText(int status)
     }
 }
 
+/// The status a link's row and info show: for a missing link with something else at its path,
+/// what is there.
+QString statusText(const LinkInfo& link)
+{
+    if (link.status == services::kLinkMissing && !link.notAFile.isEmpty())
+        return LinksPanel::tr("Not a file: %1").arg(link.notAFile);
+    return statusText(link.status);
+}
+
 QString orDash(const QString& text)
 {
     return text.isEmpty() ? emDashText() : text;
@@ -160,7 +169,7 @@ QHash<QString, QString> infoValues(const LinkInfo& link)
     QHash<QString, QString> values;
     const bool info = link.hasImageInfo;
     values[QStringLiteral("Name")] = orDash(link.name);
-    values[QStringLiteral("Status")] = statusText(link.status);
+    values[QStringLiteral("Status")] = statusText(link);
     values[QStringLiteral("Page")] = orDash(link.pageName);
     values[QStringLiteral("Path")] = orDash(QDir::toNativeSeparators(link.path));
     values[QStringLiteral("Size")] = link.fileSize < 0 ? emDashText() : formatByteSize(link.fileSize);
@@ -547,7 +556,7 @@ void LinksPanel::fillRow(QTreeWidgetItem* row, const LinkInfo& link, int pageKey
     row->setText(0, link.name.isEmpty() ? tr("(unnamed)") : link.name);
     row->setToolTip(0, link.path.isEmpty() ? link.name : QDir::toNativeSeparators(link.path));
     row->setIcon(kStatusColumn, statusIcon(link.status, m_list->devicePixelRatioF()));
-    row->setToolTip(kStatusColumn, statusText(link.status));
+    row->setToolTip(kStatusColumn, statusText(link));
     row->setText(kPageColumn, link.pageName);
     QFont font = m_list->font();
     font.setUnderline(true);

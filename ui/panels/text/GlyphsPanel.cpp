@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qv::ui {
@@ -48,11 +49,22 @@ constexpr const char* kFilterNames[] = {
     QT_TRANSLATE_NOOP("qv::ui::GlyphsPanel", "Cyrillic"),
 };
 
-/// One stored recent glyph as a map: a family or style may hold any character, "|" included.
-QVariantMap recentToVariant(const RecentGlyph& glyph)
+/// A family or style name in a stored recent glyph: "%" and the "|" that parts the fields escaped
+/// as "%25" and "%7C", so that a name may hold any character.
+QString escapeRecentField(const QString& name)
 {
-    return { { QStringLiteral("code"), QString::number(quint32(glyph.codePoint), 16) },
-        { QStringLiteral("family"), glyph.family }, { QStringLiteral("style"), glyph.style } };
+    QString escaped = name;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    escaped.replace(QLatin1Char('|'), QLatin1String("%7C"));
+    return escaped;
+}
+
+/// One stored recent glyph as "code|family|style" text (the settings hold strings only): the code
+/// point in hexadecimal, the names escaped.
+QString recentToText(const RecentGlyph& glyph)
+{
+    return QString::number(quint32(glyph.codePoint), 16) + QLatin1Char('|') + escapeRecentField(glyph.family)
+        + QLatin1Char('|') + escapeRecentField(glyph.style);
 }
 
 /// A code point from its hexadecimal text; 0 when it is none or out of Unicode.
@@ -63,19 +75,15 @@ char32_t codePointFromHex(const QString& text)
     return ok && value <= 0x10FFFF ? char32_t(value) : 0;
 }
 
-/// A stored recent glyph: a map, or the "code|family|style" text earlier versions wrote. An
-/// entry with code point 0 when the item is malformed.
-RecentGlyph recentFromVariant(const QVariant& item)
+/// A stored recent glyph from its "code|family|style" text; code point 0 when the text is
+/// malformed.
+RecentGlyph recentFromText(const QString& text)
 {
-    if (item.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = item.toMap();
-        return { codePointFromHex(map.value(QStringLiteral("code")).toString()), map.value(QStringLiteral("family")).toString(),
-            map.value(QStringLiteral("style")).toString() };
-    }
-    const QStringList parts = item.toString().split(QLatin1Char('|'));
+    const QStringList parts = text.split(QLatin1Char('|'));
     if (parts.size() != 3)
         return {};
-    return { codePointFromHex(parts.at(0)), parts.at(1), parts.at(2) };
+    return { codePointFromHex(parts.at(0)), QUrl::fromPercentEncoding(parts.at(1).toUtf8()),
+        QUrl::fromPercentEncoding(parts.at(2).toUtf8()) };
 }
 
 } // namespace
@@ -238,7 +246,8 @@ void GlyphsPanel::selectFont(const QString& family, const QString& style)
     if (family.isEmpty())
         return;
     const text::ResolvedFace face = text::FontRegistry::instance().resolveFace(family, style);
-    const QString newFamily = face.family.isEmpty() ? family : face.family;
+    // The family as documents name it: the foundry the system loads the face under is no part of it.
+    const QString newFamily = face.family.isEmpty() ? family : text::familyWithoutFoundry(face.family);
     const QString newStyle = face.style.isEmpty() ? style : face.style;
     if (newFamily == m_family && newStyle == m_style) {
         syncFontControls();
@@ -386,11 +395,9 @@ void GlyphsPanel::loadRecent()
 {
     m_recent.clear();
     if (services::Preferences* prefs = preferences()) {
-        // A single item reads back from the settings file as a plain text.
-        const QVariant stored = prefs->value(kRecentKey);
-        const QVariantList items = stored.typeId() == QMetaType::QString ? QVariantList { stored } : stored.toList();
-        for (const QVariant& item : items) {
-            const RecentGlyph glyph = recentFromVariant(item);
+        // A single item reads back from the settings file as a plain text, which this takes too.
+        for (const QString& item : prefs->value(kRecentKey).toStringList()) {
+            const RecentGlyph glyph = recentFromText(item);
             if (glyph.codePoint != 0 && m_recent.size() < recentLimit)
                 m_recent.append(glyph);
         }
@@ -403,9 +410,9 @@ void GlyphsPanel::saveRecent()
     services::Preferences* prefs = preferences();
     if (!prefs)
         return;
-    QVariantList items;
+    QStringList items;
     for (const RecentGlyph& glyph : std::as_const(m_recent))
-        items.append(recentToVariant(glyph));
+        items.append(recentToText(glyph));
     prefs->setValue(kRecentKey, items);
 }
 

@@ -26,8 +26,8 @@ const QString kEssentials = QStringLiteral("Essentials");
 const QString kTypography = QStringLiteral("Typography");
 const QString kPrintAndProofing = QStringLiteral("Print & Proofing");
 const QString kWorkspaceEntryPrefix = QStringLiteral("app.workspace.");
-/// The dock state's own version in Qt's record.
-constexpr int kDockStateVersion = 1;
+/// How long the notice of a saved arrangement that could not be restored stays in the status bar.
+constexpr int kRefusedStateNoticeMs = 8000;
 /// A window smaller than this either way keeps its docks' sizes; the front docks' column is a
 /// fifth of the window wide but no narrower than its least width, and each of them at least
 /// this high; the centre counts as the height when it is taller than the bound.
@@ -210,13 +210,18 @@ QByteArray MainWindow::saveWorkspaceState() const
 
 bool MainWindow::restoreWorkspaceState(const QByteArray& state)
 {
-    const std::optional<WorkspaceRecord> record = readWorkspaceRecord(state);
-    if (!record)
+    if (state.isEmpty())
         return false;
+    // Only a record this program wrote reaches Qt, which trusts a dock state's bytes.
+    const std::optional<WorkspaceRecord> record = readWorkspaceRecord(state);
     const QSize size = this->size();
     const bool keepSize = isVisible() && !isMaximized() && !isFullScreen();
-    if (!restoreState(record->dockState, kDockStateVersion))
+    if (!record || !restoreState(record->dockState, kDockStateVersion)) {
+        // The caller lays the docks out afresh.
+        showStatusMessage(tr("A saved arrangement of the panels could not be restored; the default layout is shown."),
+            kRefusedStateNoticeMs);
         return false;
+    }
     for (const PanelEntry& entry : std::as_const(d->panelEntries)) {
         if (!entry.dock)
             continue;

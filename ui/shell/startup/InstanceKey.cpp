@@ -5,9 +5,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <vector>
@@ -16,10 +19,18 @@ namespace qv::ui {
 
 namespace {
 
-/// Longest user name kept in the key; a socket path must stay within 107 bytes.
+/// Longest user name kept in the key.
 constexpr qsizetype kMaxUserNameLength = 64;
 /// Hexadecimal digits of the settings folder's digest in a hermetic key.
 constexpr qsizetype kHermeticDigestDigits = 16;
+/// The socket file's name: this, then hexadecimal digits of the key's digest.
+constexpr char kSocketNamePrefix[] = "QuorvaneSellevon-";
+constexpr qsizetype kSocketDigestDigits = 16;
+/// Hexadecimal digits of the folder and key's digest in an abstract name.
+constexpr qsizetype kAbstractDigestDigits = 32;
+/// The longest socket path: a socket address holds 108 bytes, of which Qt keeps two for the
+/// leading and trailing NUL of an abstract name whatever the address.
+constexpr qsizetype kMaxSocketPathBytes = qsizetype(sizeof(sockaddr_un::sun_path)) - 2;
 /// The folder of the data folder that holds the sockets when XDG_RUNTIME_DIR is not usable.
 constexpr char kInstanceFolderName[] = "Instance";
 /// Buffer for the account record when the system does not say how large it must be.
@@ -80,6 +91,13 @@ QString dataSocketFolder()
     return isPrivateFolder(folder) ? folder : QString();
 }
 
+/// The socket file of `key` in `folder`: a digest of the key names it, short whatever the key.
+QString socketPath(const QString& folder, const QString& key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder + QLatin1Char('/') + QLatin1String(kSocketNamePrefix) + QString::fromLatin1(digest.left(kSocketDigestDigits));
+}
+
 } // namespace
 
 QString instanceUserName()
@@ -111,10 +129,40 @@ QString instanceSocketFolder()
     return dataSocketFolder();
 }
 
-QString instanceServerName(const QString& key)
+QList<InstanceAddress> instanceAddresses(const QString& key)
 {
     const QString folder = instanceSocketFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + key;
+    QList<InstanceAddress> addresses;
+    const QString socket = socketPath(folder, key);
+    if (!folder.isEmpty() && QFile::encodeName(socket).size() <= kMaxSocketPathBytes)
+        addresses.append({ socket, false });
+    const QByteArray digest
+        = QCryptographicHash::hash((folder + QChar(QChar::Null) + key).toUtf8(), QCryptographicHash::Sha256).toHex();
+    addresses.append({ QLatin1String(kSocketNamePrefix) + QString::number(::geteuid()) + QLatin1Char('-')
+                           + QString::fromLatin1(digest.left(kAbstractDigestDigits)),
+        true });
+    return addresses;
+}
+
+QString instanceLockPath(const QString& key)
+{
+    const QString folder = instanceSocketFolder();
+    return folder.isEmpty() ? QString() : socketPath(folder, key) + QStringLiteral(".lock");
+}
+
+void useInstanceAddress(QLocalSocket& socket, const InstanceAddress& address)
+{
+    socket.setSocketOptions(address.abstract ? QLocalSocket::AbstractNamespaceOption : QLocalSocket::NoOptions);
+    socket.setServerName(address.name);
+}
+
+bool isPeerThisUser(qintptr descriptor)
+{
+    ucred peer {};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof(peer))
+        return false;
+    return peer.uid == ::geteuid();
 }
 
 } // namespace qv::ui

@@ -1,6 +1,5 @@
 #include "ui/shell/startup/SingleInstance.h"
 
-#include "ui/shell/startup/InstanceKey.h"
 #include "ui/shell/startup/InstanceMessage.h"
 #include "ui/shell/startup/SingleInstance_p.h"
 
@@ -31,9 +30,11 @@ constexpr int kStartLockRetryMs = 5;
 class StartLock
 {
 public:
-    explicit StartLock(const QString& serverName)
-        : m_fd(::open(QFile::encodeName(serverName + QStringLiteral(".lock")).constData(),
-              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR))
+    /// Takes the lock of the file `path`; none for an empty path.
+    explicit StartLock(const QString& path)
+        : m_fd(path.isEmpty() ? -1
+                              : ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                                    S_IRUSR | S_IWUSR))
     {
         if (m_fd < 0)
             return;
@@ -122,33 +123,37 @@ void SingleInstance::setTiming(const Timing& timing)
     m_timing = timing;
 }
 
-QString SingleInstance::serverName() const
-{
-    return instanceServerName(m_key);
-}
-
 bool SingleInstance::isListening() const
 {
     return m_server && m_server->isListening();
 }
 
+InstanceAddress SingleInstance::listeningAddress() const
+{
+    return isListening() ? m_address : InstanceAddress();
+}
+
 bool SingleInstance::forwardOrListen(const QStringList& arguments)
 {
-    m_serverName = serverName();
-    if (m_serverName.isEmpty())
-        return false;
-    const StartLock lock(m_serverName);
-    bool gone = false;
-    if (forward(arguments, &gone))
-        return true;
-    listen(gone);
+    const QList<InstanceAddress> addresses = instanceAddresses(m_key);
+    const StartLock lock(instanceLockPath(m_key));
+    bool socketGone = false;
+    for (const InstanceAddress& address : addresses) {
+        bool gone = false;
+        if (forward(address, arguments, &gone))
+            return true;
+        if (!address.abstract)
+            socketGone = gone;
+    }
+    listen(addresses, socketGone);
     return false;
 }
 
-bool SingleInstance::forward(const QStringList& arguments, bool* gone) const
+bool SingleInstance::forward(const InstanceAddress& address, const QStringList& arguments, bool* gone) const
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName, QIODevice::ReadWrite);
+    useInstanceAddress(socket, address);
+    socket.connectToServer(QIODevice::ReadWrite);
     if (!socket.waitForConnected(m_timing.connectMs)) {
         // Refused or missing: nobody listens there any more. A time-out means an instance that is
         // busy, whose socket must stay.
@@ -156,6 +161,9 @@ bool SingleInstance::forward(const QStringList& arguments, bool* gone) const
         *gone = error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
         return false;
     }
+    // A name anyone may take is handed nothing unless this user's instance holds it.
+    if (!isPeerThisUser(socket.socketDescriptor()))
+        return false;
     socket.write(writeInstanceMessage(arguments));
     socket.waitForBytesWritten(m_timing.writeMs);
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -164,20 +172,48 @@ bool SingleInstance::forward(const QStringList& arguments, bool* gone) const
     return true;
 }
 
-void SingleInstance::listen(bool replaceStale)
+void SingleInstance::listen(const QList<InstanceAddress>& addresses, bool replaceStale)
 {
-    if (replaceStale)
-        QLocalServer::removeServer(m_serverName);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_serverName))
+    QStringList refused;
+    for (const InstanceAddress& address : addresses) {
+        auto* server = new QLocalServer(this);
+        if (address.abstract) {
+            server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        } else {
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            if (replaceStale)
+                QLocalServer::removeServer(address.name);
+        }
+        if (server->listen(address.name)) {
+            m_server = server;
+            m_address = address;
+            connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+            break;
+        }
+        refused.append(QStringLiteral("%1 (%2)").arg(address.name, server->errorString()));
+        delete server;
+    }
+    if (refused.isEmpty())
         return;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    // Said once, whatever became of the other names.
+    if (m_server) {
+        qWarning("The single instance cannot listen on %s; later starts reach it on %s.",
+            qUtf8Printable(refused.join(QStringLiteral(", "))), qUtf8Printable(m_address.name));
+    } else {
+        qWarning("The single instance cannot listen on %s; later starts open windows of their own.",
+            qUtf8Printable(refused.join(QStringLiteral(", "))));
+    }
 }
 
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        // An abstract name has no rights of its own: another user's connection is closed unread.
+        if (!isPeerThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* incoming = new IncomingInstanceMessage(socket, m_timing.messageMs);
         // Handed on from the event loop: the handler may open documents and ask questions, which
         // must not run inside the reader of a socket that is being deleted.

@@ -1,7 +1,10 @@
 #pragma once
 
 // One desktop instance per user and settings folder: a later start hands its arguments to the
-// running one over a local socket in a folder only the user may enter, and ends.
+// running one over a local socket in a folder only the user may enter (or, where that socket
+// cannot be made, over a name in the abstract namespace), and ends.
+
+#include "ui/shell/startup/InstanceKey.h"
 
 #include <QObject>
 #include <QString>
@@ -35,15 +38,16 @@ public:
 
     /// Replaces the timing; before `forwardOrListen`.
     void setTiming(const Timing& timing);
-    /// The socket path the key resolves to; empty when there is no private folder for it.
-    QString serverName() const;
-    /// Sends `arguments` to a running instance and returns true, or (none answering) starts
-    /// listening and returns false. A socket left by an instance that is gone is replaced; one
-    /// whose instance is only slow to answer is left alone, and this process then runs on without
-    /// receiving messages.
+    /// Sends `arguments` to a running instance of this user on any of the key's names and
+    /// returns true, or (none answering) starts listening on the first name it can and returns
+    /// false. A socket left by an instance that is gone is replaced; one whose instance is only
+    /// slow to answer is left alone. A name it cannot listen on is reported once in the log; when
+    /// it can listen on none, this process runs on without receiving messages.
     bool forwardOrListen(const QStringList& arguments);
     /// True while this process is the instance and receives messages.
     bool isListening() const;
+    /// The name this process listens on; none (an empty name) while it does not.
+    InstanceAddress listeningAddress() const;
 
 Q_SIGNALS:
     /// A later start's whole argument list, program path first. Delivered from the event loop,
@@ -51,18 +55,19 @@ Q_SIGNALS:
     void messageReceived(const QStringList& arguments);
 
 private:
-    /// Hands the message to the running instance; false when none accepted the connection, with
-    /// `gone` set when none is there at all (so its socket may be replaced).
-    bool forward(const QStringList& arguments, bool* gone) const;
-    /// Starts listening on the server name.
-    void listen(bool replaceStale);
-    /// Takes every pending connection and reads its message.
+    /// Hands the message to an instance of this user at `address`; false when none accepted the
+    /// connection, with `gone` set when none is there at all (so its socket may be replaced).
+    bool forward(const InstanceAddress& address, const QStringList& arguments, bool* gone) const;
+    /// Starts listening on the first of `addresses` it can, the socket file replaced first when
+    /// `replaceStale`.
+    void listen(const QList<InstanceAddress>& addresses, bool replaceStale);
+    /// Takes every pending connection of this user and reads its message.
     void acceptConnections();
 
     QString m_key;
-    QString m_serverName;
     Timing m_timing;
     QLocalServer* m_server = nullptr;
+    InstanceAddress m_address;
 };
 
 } // namespace qv::ui

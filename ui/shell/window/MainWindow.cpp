@@ -3,6 +3,7 @@
 #include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "services/jobs/JobQueue.h"
+#include "services/layout/LayoutService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "services/settings/Preferences.h"
@@ -102,6 +103,7 @@ void MainWindow::build(const QList<PanelFamily>& families)
     d->hintBanner = new HintBanner(this);
     d->hintBanner->setBottomOffset(statusBar()->sizeHint().height() + kHintBannerGap);
     connectSession();
+    connectOpener();
     onActiveDocumentChanged(d->session->activeDocument());
     updateDocumentActions();
     resize(kInitialSize);
@@ -129,6 +131,7 @@ void MainWindow::tearDown()
     d->session->jobQueue()->cancelAll();
     d->session->jobQueue()->waitForIdle(kJobWaitOnCloseMs);
     detachFromDocuments();
+    disconnectFromParts();
     for (const QPointer<QShortcut>& shortcut : std::as_const(d->styleShortcuts))
         delete shortcut.data();
     d->styleShortcuts.clear();
@@ -158,6 +161,19 @@ void MainWindow::detachFromDocuments()
     // it goes, a tool cancelling its gesture).
     d->session->setActiveDocument(nullptr);
     d->uiState->blockSignals(true);
+}
+
+void MainWindow::disconnectFromParts()
+{
+    // What a part does as it is destroyed (the tab bar's last events, a focused status field
+    // finishing its edit, the focus leaving a panel) would reach slots and the event filter of a
+    // window whose other parts are gone, and, once this destructor has run, a window that is only a
+    // QWidget: none of them reaches the window from here on.
+    qApp->disconnect(this);
+    for (QObject* part : findChildren<QObject*>()) {
+        part->removeEventFilter(this);
+        part->disconnect(this);
+    }
 }
 
 services::Session* MainWindow::session() const
@@ -283,8 +299,12 @@ void MainWindow::connectSession()
         d->taskList->setTaskProgress(QString::number(jobId), fraction, text);
     });
     connect(jobs, &services::JobQueue::jobFinished, this, &MainWindow::onJobFinished);
-    connect(d->taskList, &TaskProgressWidget::cancelRequested, jobs,
-        [jobs](const QString& id) { jobs->cancel(id.toInt()); });
+    connect(d->taskList, &TaskProgressWidget::cancelRequested, jobs, [jobs](const QString& id) {
+        bool isJob = false;
+        const int jobId = id.toInt(&isJob);
+        if (isJob)
+            jobs->cancel(jobId);
+    });
 }
 
 void MainWindow::onDocumentOpened(services::OpenDocument* document)
@@ -315,6 +335,14 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
         disconnect(connection);
     d->documentConnections.clear();
     d->trackedDocument = document;
+    // The indicator starts over with the document it shows.
+    if (d->checkingShownDelay)
+        d->checkingShownDelay->stop();
+    d->checkingShown = false;
+    d->preflightResultShown = false;
+    // The task list follows the layout of the document shown.
+    if (d->layoutProgressDelay)
+        showLayoutProgress();
     if (document) {
         const auto stateChanged = [this] {
             updateWindowTitle();
@@ -334,7 +362,9 @@ void MainWindow::onActiveDocumentChanged(services::OpenDocument* document)
             << connect(document->preflightService(), &services::PreflightService::summaryChanged, this,
                    &MainWindow::refreshStatusBar)
             << connect(document->preflightService(), &services::PreflightService::checkingChanged, this,
-                   &MainWindow::refreshStatusBar);
+                   &MainWindow::onPreflightCheckingChanged)
+            << connect(document->layoutService(), &services::LayoutService::layoutChanged, this,
+                   &MainWindow::showLayoutProgress);
     }
     if (d->documentTabs) {
         d->updatingTabs = true;

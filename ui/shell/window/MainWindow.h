@@ -202,8 +202,13 @@ public:
     bool newDocument();
     /// Offers the autosaves an earlier run left; true when one was opened.
     bool recoverUnsavedWork();
-    /// Opens a document or template file; an empty path asks for one.
+    /// Opens a document or template file; an empty path asks for one. The file is read on a thread
+    /// of its own while the window answers, the status bar showing the opening as a task that can
+    /// be cancelled; documents open in the order asked, and one open already is only activated.
+    /// False when no file was chosen; what becomes of the open is reported when it ends.
     bool openFile(const QString& path = {});
+    /// True while a document asked to open is still being read.
+    bool isOpening() const;
     /// Reloads the saved file, after asking when the document is modified.
     bool revertDocument(services::OpenDocument* document = nullptr);
     /// Saves to the document's file, or through Save As when it has none.
@@ -290,7 +295,8 @@ public:
     void applyWorkspace(const QString& name);
     /// The visible panels and the dock arrangement as a versioned record.
     QByteArray saveWorkspaceState() const;
-    /// Restores a record of `saveWorkspaceState`; false, changing nothing, for any other bytes.
+    /// Restores a record of `saveWorkspaceState`; false, changing nothing, for any other bytes, and
+    /// for other bytes than none with a notice in the status bar.
     bool restoreWorkspaceState(const QByteArray& state);
     /// Keeps the current arrangement as the current workspace's changes and shows `name` as the
     /// user last left it.
@@ -355,6 +361,14 @@ public:
     std::function<QString(const InputRequest&)> askTextHook; ///< in place of the input dialogs
     /// In place of showing a downloaded update package in the file manager.
     std::function<bool(const QString& packagePath)> updateLauncherHook;
+    /// Runs on the reading thread before each document file is read for opening (a test holds an
+    /// open in progress there).
+    std::function<void(const QString& path)> openReadHook;
+    /// How long a preflight check must have run before the indicator says "Checking..."; below 0
+    /// (the default) the check's countdown and half a second more. Tests set it to 0.
+    int checkingShownAfterMs = -1;
+    /// How long a layout runs before the task list says how far it got; tests set it to 0.
+    int layoutProgressShownAfterMs = 500;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -381,6 +395,10 @@ private:
     void buildStatusBar();
     void goToTypedPage();
     void refreshPreflightIndicator(services::OpenDocument* document);
+    /// The tracked document's preflight began or ended a check.
+    void onPreflightCheckingChanged(bool checking);
+    /// The tracked document's layout moved on: the task list follows a long one.
+    void showLayoutProgress();
     void showZoom();
     void applyTypedZoom();
     void createUpdateChecker();
@@ -405,6 +423,7 @@ private:
     void applyStyleShortcut(int kind, core::Id styleId);
     void registerDialogs();
     void connectSession();
+    void connectOpener();
     void onDocumentOpened(services::OpenDocument* document);
     void onDocumentAboutToClose(services::OpenDocument* document);
     void onJobAdded(int jobId);
@@ -415,9 +434,18 @@ private:
     services::OpenDocument* resolve(services::OpenDocument* document) const;
     void showStatusMessage(const QString& text, int durationMs);
     void showMissingFonts(services::OpenDocument* document);
+    /// Opens a document file whose read came back, and reports how it went.
+    void finishOpening(const services::DocumentOpenRead& read);
+    /// What became of opening `path`: the failure, or the open notice and the document's reports.
+    void reportOpenOutcome(const QString& path, const services::OpResult& result, services::OpenDocument* opened);
+    /// Runs `then` once no document is being opened; at once when none is.
+    void whenOpened(std::function<void()> then);
     void tearDown();
     /// The first phase of `tearDown`: no panel nor the canvas follows a document any more.
     void detachFromDocuments();
+    /// The second phase of `tearDown`: no part of the window (nor the application) reaches its
+    /// slots or its event filter any more, before the parts are destroyed.
+    void disconnectFromParts();
 
     std::unique_ptr<Private> d;
 };

@@ -59,10 +59,15 @@ void MainWindow::handleDroppedFiles(const QStringList& paths)
         openFile(document);
     if (toPlace.isEmpty())
         return;
-    if (!activeDocument())
-        showHint(tr("Open or create a document first, then drop files to place them"));
-    else if (!placeFiles(toPlace))
-        showHint(tr("These files cannot be placed here"));
+    // Into the last of the dropped documents, once it is open.
+    whenOpened([this, toPlace] {
+        if (d->closing)
+            return;
+        if (!activeDocument())
+            showHint(tr("Open or create a document first, then drop files to place them"));
+        else if (!placeFiles(toPlace))
+            showHint(tr("These files cannot be placed here"));
+    });
 }
 
 bool MainWindow::placeFiles(const QStringList& paths)

@@ -1,5 +1,6 @@
-// The main window's document commands: new, recover, open, revert, save, save as, save a copy,
-// close, close all, closing the window, and the reports after a document opened.
+// The main window's document commands: new, recover, open (the file read off the GUI thread),
+// revert, save, save as, save a copy, close, close all, closing the window, and the reports after a
+// document opened.
 
 #include "ui/shell/window/MainWindow.h"
 
@@ -13,13 +14,18 @@
 #include "ui/dialogs/base/RecoveryDialog.h"
 #include "ui/dialogs/base/ReportDialog.h"
 #include "ui/shell/startup/ProgramArguments.h"
+#include "ui/shell/window/DocumentOpener.h"
 #include "ui/shell/window/HintBanner.h"
 #include "ui/shell/window/MainWindow_p.h"
+#include "ui/widgets/containers/TaskProgressWidget.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <algorithm>
+#include <utility>
 
 namespace qv::ui {
 
@@ -31,6 +37,9 @@ constexpr int kSavedMessageMs = 3000;
 constexpr int kListedMissingFonts = 12;
 /// The settings key of the folder the open and save dialogs start in without a document folder.
 const QString kDialogFolderKey = QStringLiteral("session/dialogFolder");
+/// What the task list's id of a document being opened begins with, before its path; the jobs'
+/// ids are numbers.
+const QString kOpeningTaskPrefix = QStringLiteral("open:");
 
 /// A document's display name made fit to suggest as a file name: a title may hold a slash, which
 /// would point the suggestion into another folder.
@@ -102,6 +111,23 @@ bool MainWindow::recoverUnsavedWork()
     return true;
 }
 
+void MainWindow::connectOpener()
+{
+    d->opener = new DocumentOpener(this);
+    connect(d->opener, &DocumentOpener::readyToOpen, this, &MainWindow::finishOpening);
+    connect(d->opener, &DocumentOpener::idle, this, [this] {
+        const QList<std::function<void()>> then = std::exchange(d->afterOpening, {});
+        for (const std::function<void()>& step : then)
+            step();
+    });
+    connect(d->taskList, &TaskProgressWidget::cancelRequested, this, [this](const QString& id) {
+        if (!id.startsWith(kOpeningTaskPrefix))
+            return;
+        d->taskList->removeTask(id);
+        d->opener->cancel(id.mid(kOpeningTaskPrefix.size()));
+    });
+}
+
 bool MainWindow::openFile(const QString& requested)
 {
     QString path = requested;
@@ -111,13 +137,53 @@ bool MainWindow::openFile(const QString& requested)
         if (path.isEmpty())
             return false;
     }
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (d->session->documentShowing(path)) {
+        // Only activated, with its reports again: nothing is read.
+        services::OpenDocument* opened = nullptr;
+        const services::OpResult result = d->session->openDocument(path, &opened);
+        reportOpenOutcome(path, result, opened);
+        return true;
+    }
+    if (d->closing || !d->opener->open(path, openReadHook))
+        return true;
+    const QString task = kOpeningTaskPrefix + path;
+    d->taskList->addTask(task, tr("Opening \"%1\"").arg(QFileInfo(path).fileName()), true);
+    d->taskList->setTaskProgress(task, -1, QDir::toNativeSeparators(path));
+    return true;
+}
+
+bool MainWindow::isOpening() const
+{
+    return d->opener->isOpening();
+}
+
+void MainWindow::whenOpened(std::function<void()> then)
+{
+    if (isOpening())
+        d->afterOpening.append(std::move(then));
+    else
+        then();
+}
+
+void MainWindow::finishOpening(const services::DocumentOpenRead& read)
+{
+    if (d->closing)
+        return;
+    d->taskList->removeTask(kOpeningTaskPrefix + read.path);
     services::OpenDocument* opened = nullptr;
-    const services::OpResult result = d->session->openDocument(path, &opened);
+    const services::OpResult result = d->session->openRead(read, &opened);
+    reportOpenOutcome(read.path, result, opened);
+}
+
+void MainWindow::reportOpenOutcome(const QString& path, const services::OpResult& result, services::OpenDocument* opened)
+{
     if (!result.ok) {
         if (!QFileInfo::exists(path))
             preferences()->removeRecentFile(path);
-        return showWarning(QStringLiteral("openFailed"), tr("Open"),
-            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.message);
+        showWarning(QStringLiteral("openFailed"), tr("Open"),
+            tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), result.reason());
+        return;
     }
     rememberDialogFolder(*preferences(), path);
     const QPointer<services::OpenDocument> document = opened;
@@ -127,7 +193,6 @@ bool MainWindow::openFile(const QString& requested)
     }
     if (document)
         reportOpenedDocument(document);
-    return true;
 }
 
 void MainWindow::reportOpenedDocument(services::OpenDocument* opened)
@@ -172,13 +237,25 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     if (!opened || d->closing)
         return;
     const QPointer<services::OpenDocument> document = opened;
-    const int missing = document->linkService()->missingCount();
     const int modified = document->linkService()->modifiedCount();
-    if (missing == 0 && modified == 0)
+    int missing = document->linkService()->missingCount();
+    // A folder, pipe or device at a link's path is said to be what it is, not to be missing.
+    int notFiles = 0;
+    if (missing > 0) {
+        const QList<services::LinkInfo> links = document->linkService()->links();
+        notFiles = int(std::count_if(links.cbegin(), links.cend(),
+            [](const services::LinkInfo& link) { return !link.notAFile.isEmpty(); }));
+        missing -= notFiles;
+    }
+    if (missing == 0 && notFiles == 0 && modified == 0)
         return;
     QStringList parts;
     if (missing > 0)
         parts.append(countText(missing, tr("1 missing link"), tr("%1 missing links")));
+    if (notFiles > 0) {
+        parts.append(countText(
+            notFiles, tr("1 link to something that is not a file"), tr("%1 links to things that are not files")));
+    }
     if (modified > 0)
         parts.append(countText(modified, tr("1 modified link"), tr("%1 modified links")));
     QStringList buttons;
@@ -187,8 +264,9 @@ void MainWindow::showLinksNotice(services::OpenDocument* opened)
     buttons << tr("Show Links Panel") << tr("Not Now");
     const int answer = ask({ QStringLiteral("linksNotice"), tr("Links"),
         tr("\"%1\" has %2.").arg(document->displayName(), parts.join(tr(" and "))),
-        modified == 0 ? tr("Find the missing files in the Links panel.")
-                      : tr("Update the modified links now, or look at them in the Links panel."),
+        modified > 0     ? tr("Update the modified links now, or look at them in the Links panel.")
+            : missing > 0 ? tr("Find the missing files in the Links panel.")
+                          : tr("Link them to image files in the Links panel."),
         buttons, 0, -1, QMessageBox::Warning });
     if (!document)
         return;
@@ -242,7 +320,7 @@ bool MainWindow::revertDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->revertDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("revertFailed"), tr("Revert"), tr("\"%1\" could not be reverted.").arg(name),
-            result.message);
+            result.reason());
     }
     return true;
 }
@@ -257,7 +335,7 @@ bool MainWindow::saveDocument(services::OpenDocument* requested)
     const services::OpResult result = d->session->saveDocument(document);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), tr("Save"),
-            tr("\"%1\" could not be saved.").arg(document->displayName()), result.message);
+            tr("\"%1\" could not be saved.").arg(document->displayName()), result.reason());
     }
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(document->filePath())), kSavedMessageMs);
     return true;
@@ -299,7 +377,7 @@ bool MainWindow::saveWithFileDialog(services::OpenDocument* requested, bool copy
         = copy ? d->session->saveCopy(document, path) : d->session->saveDocumentAs(document, path);
     if (!result.ok) {
         return showWarning(QStringLiteral("saveFailed"), title,
-            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.message);
+            tr("\"%1\" could not be saved.").arg(QDir::toNativeSeparators(path)), result.reason());
     }
     rememberDialogFolder(*preferences(), path);
     showStatusMessage(tr("Saved %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
@@ -380,7 +458,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     d->session->jobQueue()->cancelAll();
+    // Closing first: what was to follow the opens dropped here (files dropped with a document
+    // placed into it) sees the window go and does nothing.
     d->closing = true;
+    d->opener->cancelAll();
     if (d->hintBanner)
         d->hintBanner->hide();
     event->accept();

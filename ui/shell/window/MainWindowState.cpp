@@ -7,7 +7,9 @@
 #include "services/settings/Preferences.h"
 #include "ui/shell/window/MainWindow_p.h"
 #include "ui/widgets/containers/TaskProgressWidget.h"
+#include "ui/widgets/desktop/WindowFocus.h"
 
+#include <QShowEvent>
 #include <QTimer>
 
 namespace qv::ui {
@@ -60,9 +62,20 @@ void MainWindow::restoreWindowState()
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // A window manager gives a window shown the focus; where there is none (a virtual screen of
+    // its own), the window takes it, and gets it back from every dialog that closes.
+    if (!event->spontaneous() && !isMinimized())
+        activateWindow();
     if (d->shown)
         return;
     d->shown = true;
+    handFocusBackOnHide();
+    // Keys go to the document (or the start page), not to the first button of a panel.
+    if (!focusWidget()) {
+        QWidget* centre = d->documentArea && d->documentArea->isVisibleTo(this) ? d->documentArea.data() : d->startPage.data();
+        if (centre)
+            centre->setFocus(Qt::OtherFocusReason);
+    }
     const QString name = std::exchange(d->pendingDockSizing, QString());
     if (name.isEmpty())
         return;

@@ -4,8 +4,10 @@
 #include "ui/shell/window/MainWindow.h"
 
 #include "core/LengthParser.h"
+#include "model/document/Document.h"
 #include "model/document/Selection.h"
 #include "model/snapshot/DocumentData.h"
+#include "services/layout/LayoutService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
 #include "ui/contracts/ShellText.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qv::ui {
 
@@ -42,6 +45,20 @@ constexpr double kMostZoomPercent = 6400;
 constexpr double kTypedZoomBase = 100;
 /// The UI state's property holding the canvas zoom in percent.
 constexpr char kZoomProperty[] = "qv.zoom";
+/// How long a preflight check runs, after its countdown from the last change, before the
+/// indicator says "Checking...": a check after a keystroke ends well within it, and its result
+/// is mostly the one shown already.
+constexpr int kCheckingShownAfterMs = 500;
+
+/// The task list's id of the layout in progress.
+constexpr char kLayoutTaskId[] = "shell.layout";
+
+/// Sets a field's text only when it differs: setting it repaints the field even when equal.
+void setFieldText(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
 
 /// A previous or next page button.
 QToolButton* makePageButton(QWidget* parent, const QString& objectName, const QString& icon, const QString& text)
@@ -126,6 +143,60 @@ void MainWindow::buildStatusBar()
             showUpdatePrompt(d->pendingUpdate);
     });
     bar->addPermanentWidget(d->updateIndicator);
+
+    d->checkingShownDelay = new QTimer(this);
+    d->checkingShownDelay->setSingleShot(true);
+    d->layoutProgressDelay = new QTimer(this);
+    d->layoutProgressDelay->setSingleShot(true);
+    connect(d->layoutProgressDelay, &QTimer::timeout, this, [this] {
+        d->layoutTaskShown = true;
+        showLayoutProgress();
+    });
+    connect(d->checkingShownDelay, &QTimer::timeout, this, [this] {
+        d->checkingShown = true;
+        if (d->trackedDocument)
+            refreshPreflightIndicator(d->trackedDocument);
+    });
+}
+
+void MainWindow::showLayoutProgress()
+{
+    services::OpenDocument* document = d->trackedDocument;
+    const services::LayoutService* layout = document && !d->closing ? document->layoutService() : nullptr;
+    if (!layout || layout->isComplete()) {
+        d->layoutProgressDelay->stop();
+        if (std::exchange(d->layoutTaskShown, false))
+            d->taskList->removeTask(QLatin1String(kLayoutTaskId));
+        return;
+    }
+    if (!d->layoutTaskShown) {
+        if (!d->layoutProgressDelay->isActive())
+            d->layoutProgressDelay->start(std::max(0, layoutProgressShownAfterMs));
+        return;
+    }
+    const services::LayoutService::Progress progress = layout->progress();
+    const QString id = QLatin1String(kLayoutTaskId);
+    d->taskList->addTask(id, tr("Laying out: page %1 of %2").arg(progress.page).arg(progress.pages), false);
+    d->taskList->setTaskProgress(id, progress.pages > 0 ? double(progress.page) / progress.pages : -1, QString());
+}
+
+void MainWindow::onPreflightCheckingChanged(bool checking)
+{
+    if (checking) {
+        // Nothing shown changes until the check outlasts the delay or ends.
+        if (!d->checkingShown && !d->checkingShownDelay->isActive() && d->trackedDocument) {
+            d->checkingShownDelay->start(checkingShownAfterMs >= 0
+                    ? checkingShownAfterMs
+                    : d->trackedDocument->preflightService()->checkDelay() + kCheckingShownAfterMs);
+        }
+        if (d->preflightResultShown)
+            return;
+    } else {
+        d->checkingShownDelay->stop();
+        d->checkingShown = false;
+    }
+    if (d->trackedDocument && !d->closing)
+        refreshPreflightIndicator(d->trackedDocument);
 }
 
 HintBanner* MainWindow::hintBanner() const
@@ -154,7 +225,7 @@ void MainWindow::refreshStatusBar()
     const int index = snapshot->pageIndex(activePage);
     const int pages = int(snapshot->pages.size());
     if (!(d->pageField->hasFocus() && d->pageField->isModified()))
-        d->pageField->setText(activePage != core::kNoId ? snapshot->pageLabel(activePage) : QString());
+        setFieldText(d->pageField, activePage != core::kNoId ? snapshot->pageLabel(activePage) : QString());
     d->pageCountLabel->setText(tr("of %1").arg(pages));
     d->previousPageButton->setEnabled(index > 0);
     d->nextPageButton->setEnabled(index >= 0 && index + 1 < pages);
@@ -166,7 +237,7 @@ void MainWindow::refreshStatusBar()
 void MainWindow::showZoom()
 {
     const QVariant zoom = d->uiState->property(kZoomProperty);
-    d->zoomField->setText(
+    setFieldText(d->zoomField,
         zoom.isValid() ? QStringLiteral("%1%").arg(std::llround(zoom.toDouble())) : QStringLiteral("100%"));
 }
 
@@ -184,13 +255,21 @@ void MainWindow::refreshPreflightIndicator(services::OpenDocument* document)
         text = countText(errors, tr("1 error"), tr("%1 errors"));
         toolTip = tr("Preflight found problems. Click to open the Preflight panel.");
     } else if (warnings < 1) {
-        text = preflight->isChecking() ? tr("Checking...") : tr("No errors");
+        // A young check leaves the result shown standing; before any, the check is what there is.
+        const bool checking = preflight->isChecking() && (d->checkingShown || !d->preflightResultShown);
+        text = checking ? tr("Checking...") : tr("No errors");
         toolTip = tr("Preflight: no errors.");
     } else {
         text = countText(warnings, tr("1 warning"), tr("%1 warnings"));
         toolTip = tr("Preflight found warnings. Click to open the Preflight panel.");
     }
+    if (!preflight->isChecking())
+        d->preflightResultShown = true;
     QToolButton* indicator = d->preflightIndicator;
+    // A refresh that changes nothing repaints nothing; the icon follows the errors.
+    if (indicator->text() == text && indicator->toolTip() == toolTip && indicator->property("errors") == errors
+        && indicator->property("warnings") == warnings)
+        return;
     indicator->setText(text);
     indicator->setToolTip(toolTip);
     indicator->setIcon(Theme::icon(errors < 1 ? QStringLiteral("preflight-ok") : QStringLiteral("preflight-error")));

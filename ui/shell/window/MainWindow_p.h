@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -29,6 +30,7 @@ class UpdateDownloader;
 
 namespace qv::ui {
 
+class DocumentOpener;
 class TaskProgressWidget;
 
 /// What the window holds beyond its Qt children.
@@ -76,6 +78,9 @@ struct MainWindow::Private
     QHash<QString, std::function<void()>> dialogRegistry;
     /// Job id to the function that reports its result.
     QHash<int, std::function<void(const services::JobResult&)>> jobCallbacks;
+    /// Reads the files of documents asked to open; what waits until none is being read.
+    DocumentOpener* opener = nullptr;
+    QList<std::function<void()>> afterOpening;
 
     /// Set by the first show event.
     bool shown = false;
@@ -95,6 +100,17 @@ struct MainWindow::Private
     QPointer<QLineEdit> zoomField;
     QPointer<QPushButton> updateIndicator;
     HintBanner* hintBanner = nullptr;
+    /// Runs while a preflight check is young: "Checking..." shows only for a check that outlasts
+    /// it, so that a check after every key does not change the indicator twice for nothing.
+    QTimer* checkingShownDelay = nullptr;
+    /// The tracked document's check has outlasted the delay.
+    bool checkingShown = false;
+    /// The indicator has shown a result of the tracked document, which a young check leaves standing.
+    bool preflightResultShown = false;
+    /// Runs while a layout is young: a layout that ends within it, as after most edits, shows no task.
+    QTimer* layoutProgressDelay = nullptr;
+    /// The task list holds the tracked document's layout.
+    bool layoutTaskShown = false;
 
     /// The update checker, the last offer it reported, and whether the running check is the user's.
     update::UpdateChecker* updateChecker = nullptr;
