@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -328,7 +329,9 @@ public:
     // Width model: per item, and prefix sums over items (index i = items 0 .. i-1).
     // The lists share two allocations: a paragraph of a table cell is set in a few microseconds,
     // an allocation each would be a good part of them.
-    std::vector<double> widthLists;                             ///< storage of the six lists below
+    /// Storage of the six lists below: made without filling, as the constructor writes every
+    /// sum and fills the letter spacing lists alone, which it writes only for some items.
+    std::unique_ptr<double[]> widthLists;
     std::span<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
     std::span<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
     std::vector<int> positionLists;                             ///< storage of `tabCount` and `itemAt`
