@@ -30,17 +30,21 @@ void Builder::mapShapedText(QStringView span, bool uppercase)
     // Grown once: an uppercased character may take more units, which grow them further.
     m_shaped.reserve(length);
     m_sourceOf.reserve(std::size_t(length));
+    if (!uppercase) {
+        // Unit for unit, the non-breaking hyphens shaped as hyphens: copied whole, as a unit at a
+        // time would cost a call each.
+        m_shaped.append(span);
+        m_shaped.replace(QChar(kNonBreakingHyphen), QChar(u'-'));
+        m_sourceOf.resize(std::size_t(length));
+        std::iota(m_sourceOf.begin(), m_sourceOf.end(), 0);
+        return;
+    }
     for (int k = 0; k < length;) {
         const bool pair = span[k].isHighSurrogate() && k + 1 < length && span[k + 1].isLowSurrogate();
         const QStringView source = span.sliced(k, pair ? 2 : 1);
         if (!pair && source[0] == kNonBreakingHyphen) {
             m_shaped.append(u'-');
             m_sourceOf.push_back(k);
-        } else if (!uppercase) {
-            // Appended as it stands: a copy per character would cost an allocation each.
-            for (int u = 0; u < source.size(); ++u)
-                m_sourceOf.push_back(k + u);
-            m_shaped.append(source);
         } else {
             const QString piece = source.toString().toUpper();
             const bool unitByUnit = pair && piece.size() == 2;
