@@ -298,6 +298,61 @@ bool PlacedItems::isKept(qsizetype i) const
     return cellAt(i) & kKeptBit;
 }
 
+bool PlacedItems::singleLeftToRight(qsizetype first, qsizetype count) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= m_size);
+    if (m_narrow)
+        return true;
+    for (qsizetype i = first; i < first + count; ++i) {
+        if (isWhole()) {
+            PlacedItem item;
+            readWhole(i, item);
+            if (item.length != 1 || item.rightToLeft)
+                return false;
+            continue;
+        }
+        const Cell cell = cellAt(i);
+        if ((cell >> kLengthShift) != 1 || (cell & kRightToLeftBit))
+            return false;
+    }
+    return true;
+}
+
+void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= m_size);
+    if (count == 0)
+        return;
+    if (isWhole()) {
+        PlacedItem item;
+        for (qsizetype k = 0; k < count; ++k) {
+            readWhole(first + k, item);
+            out[k] = item.x;
+        }
+        return;
+    }
+    // As the iterator reads them: from the group's first item, each x the one before plus its
+    // width but where an item is kept.
+    qsizetype i = first / kGroup * kGroup;
+    qsizetype nextKept = qsizetype(quint16(m_words.at(groupWord(i / kGroup) + 1) >> kKeptBeforeShift));
+    double x = valueOf(m_words.at(groupWord(i / kGroup)));
+    const qsizetype end = first + count;
+    for (;;) {
+        const Cell cell = cellAt(i);
+        if (i >= first)
+            out[i - first] = x;
+        if (++i == end)
+            return;
+        const double width = widthAt(cell & kWidthMask);
+        if (i % kGroup == 0)
+            x = valueOf(m_words.at(groupWord(i / kGroup)));
+        else if (isKept(i))
+            x = valueOf(m_words.at(keptWord(nextKept++)));
+        else
+            x = x + width;
+    }
+}
+
 PlacedItem PlacedItems::at(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < m_size);
