@@ -107,6 +107,11 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
 
     const int spanLength = int(span.size());
     const int total = int(m_shaped.size());
+    // The variant of the last item made: most items of a span share one, found again without
+    // comparing it field by field (see variantFor).
+    int lastFormat = -1;
+    int lastFace = -1;
+    int lastVariant = -1;
     const QStringView shaped(m_shaped);
     int segmentStart = 0;
     while (segmentStart < total) {
@@ -138,7 +143,12 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 const int itemStart = m_itemX.empty() ? sourceStart : source;
                 itemSource = source;
                 const int itemFormat = formatOf ? formatOf(itemStart) : format;
-                ShapedItem& item = appendEmptyItem(variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]));
+                if (itemFormat != lastFormat || glyph.face != lastFace || !isLastVariantStable(lastVariant)) {
+                    lastVariant = variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]);
+                    lastFormat = itemFormat;
+                    lastFace = glyph.face;
+                }
+                ShapedItem& item = appendEmptyItem(lastVariant);
                 item.start = itemStart;
                 leftToRight = leftToRight && (m_itemX.empty() || glyph.x >= m_itemX.back());
                 m_itemX.push_back(glyph.x);
