@@ -470,7 +470,7 @@ TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
     ASSERT_EQ(prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr), 0);
 
     QJsonArray operations;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 100; ++i)
         operations.append(QJsonObject {
             { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
     const QJsonObject failed = server.call("batch", { { "operations", operations } });
