@@ -938,6 +938,7 @@ void DocumentLayout::releaseEditCaches()
 {
     detail::ShapingAhead::endHelperThreads();
     ShapeCache::forThread().clear();
+    ShapeCache::clearShared();
     qv::core::returnFreedMemory();
 }
 
