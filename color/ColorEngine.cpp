@@ -283,6 +283,67 @@ void convertImageRows(int width, int rows, const std::function<void(int, int)>& 
         t.join();
 }
 
+namespace {
+
+/// What a shared transform is made of: both profiles (by their digests), formats, intent and flags.
+QByteArray transformKey(const TransformEnd& from, const TransformEnd& to, cmsUInt32Number intent, cmsUInt32Number flags)
+{
+    // Digests are hexadecimal: a Lab end cannot be mistaken for a profile.
+    const auto name = [](const TransformEnd& end) {
+        return end.profile ? end.profile->id().toLatin1() : QByteArrayLiteral("lab");
+    };
+    return name(from) + '>' + name(to) + ':' + QByteArray::number(from.format) + ':'
+        + QByteArray::number(to.format) + ':' + QByteArray::number(intent) + ':' + QByteArray::number(flags);
+}
+
+/// Opens the profile of one end.
+ProfileHandle openEnd(const TransformEnd& end)
+{
+    return end.profile ? openProfile(end.profile->data()) : ProfileHandle(cmsCreateLab4Profile(nullptr));
+}
+
+} // namespace
+
+std::shared_ptr<Transform> sharedTransform(
+    const TransformEnd& from, const TransformEnd& to, cmsUInt32Number intent, cmsUInt32Number flags)
+{
+    if ((from.profile && from.profile->isNull()) || (to.profile && to.profile->isNull()))
+        return {};
+    /// A transform of one key, held by the engines that use it: it goes with the last of those.
+    struct Made
+    {
+        std::mutex making; ///< held while it is made: who asks at once waits for it
+        std::weak_ptr<Transform> transform;
+    };
+    static std::mutex mutex;
+    static std::map<QByteArray, std::shared_ptr<Made>> made;
+    const QByteArray key = transformKey(from, to, intent, flags);
+    std::shared_ptr<Made> entry;
+    {
+        const std::lock_guard lock(mutex);
+        std::erase_if(made, [](const auto& kept) {
+            return kept.second.use_count() == 1 && kept.second->transform.expired();
+        });
+        std::shared_ptr<Made>& slot = made[key];
+        if (!slot)
+            slot = std::make_shared<Made>();
+        entry = slot;
+    }
+    const std::lock_guard making(entry->making);
+    if (std::shared_ptr<Transform> held = entry->transform.lock())
+        return held;
+    const ProfileHandle source = openEnd(from);
+    const ProfileHandle target = openEnd(to);
+    if (!source || !target)
+        return {};
+    cmsHTRANSFORM handle = cmsCreateTransform(source.get(), from.format, target.get(), to.format, intent, flags);
+    if (!handle)
+        return {};
+    auto transform = std::make_shared<Transform>(handle);
+    entry->transform = transform;
+    return transform;
+}
+
 } // namespace detail
 
 // ---- Impl ---------------------------------------------------------------------------------
@@ -311,13 +372,7 @@ ColorEngine::Impl::Impl(const Settings& requested) : settings(requested)
     }
 }
 
-ColorEngine::Impl::~Impl()
-{
-    for (Slot& slot : m_slots) {
-        if (slot.handle)
-            cmsDeleteTransform(slot.handle);
-    }
-}
+ColorEngine::Impl::~Impl() = default;
 
 const Profile& ColorEngine::Impl::profileOf(Model model) const
 {
@@ -358,18 +413,13 @@ cmsHTRANSFORM ColorEngine::Impl::colorTransform(Model from, Model to, Purpose pu
 {
     Slot& slot = m_slots[std::size_t(from * 10 + to * 2 + purpose)];
     std::call_once(slot.once, [&] {
-        const auto open = [&](Model model) {
-            return model == lab ? detail::ProfileHandle(cmsCreateLab4Profile(nullptr))
-                                : detail::openProfile(profileOf(model).data());
+        const auto end = [&](Model model) {
+            return detail::TransformEnd { model == lab ? nullptr : &profileOf(model), formatOf(model) };
         };
-        const detail::ProfileHandle source = open(from);
-        const detail::ProfileHandle target = open(to);
-        if (source && target) {
-            slot.handle = cmsCreateTransform(source.get(), formatOf(from), target.get(), formatOf(to),
-                cmsUInt32Number(intentFor(purpose)), blackPointFlags() | cmsFLAGS_NOCACHE);
-        }
+        slot.transform = detail::sharedTransform(
+            end(from), end(to), cmsUInt32Number(intentFor(purpose)), blackPointFlags() | cmsFLAGS_NOCACHE);
     });
-    return slot.handle;
+    return slot.transform ? slot.transform->handle() : nullptr;
 }
 
 ColorComponents ColorEngine::Impl::convert(const ColorComponents& in, Model from, Model to, Purpose purpose) const
@@ -445,14 +495,8 @@ std::shared_ptr<detail::Transform> ColorEngine::Impl::transformFor(const Profile
     const std::lock_guard lock(m_mutex);
     if (const auto it = m_imageTransforms.find(key); it != m_imageTransforms.end())
         return it->second;
-    std::shared_ptr<detail::Transform> made;
-    const detail::ProfileHandle from = detail::openProfile(source.data());
-    const detail::ProfileHandle to = detail::openProfile(target.data());
-    if (from && to) {
-        if (cmsHTRANSFORM handle = cmsCreateTransform(from.get(), sourceFormat, to.get(), targetFormat,
-                cmsUInt32Number(intentFor(normal)), extraFlags | blackPointFlags()))
-            made = std::make_shared<detail::Transform>(handle);
-    }
+    std::shared_ptr<detail::Transform> made = detail::sharedTransform({ &source, sourceFormat },
+        { &target, targetFormat }, cmsUInt32Number(intentFor(normal)), extraFlags | blackPointFlags());
     if (m_imageTransforms.size() >= kImageTransformCacheSize)
         m_imageTransforms.clear();
     m_imageTransforms.emplace(key, made);

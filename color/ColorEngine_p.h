@@ -36,6 +36,21 @@ private:
     cmsHTRANSFORM m_handle = nullptr;
 };
 
+/// One end of a transform: a profile (null: Little CMS's Lab profile) and its pixel format.
+struct TransformEnd
+{
+    const Profile* profile = nullptr; ///< null for Lab
+    cmsUInt32Number format = 0; ///< Little CMS pixel format
+};
+
+/// The transform from `from` to `to` with `intent` and `flags`, made once for every engine of the
+/// process that asks for it while one holds it: making one from a table-based CMYK profile takes
+/// tens of milliseconds, and an export's engine asks for those of the document's own. Little CMS
+/// transforms made without their cache may be used by any number of threads. Null when either
+/// profile is null or the transform cannot be made.
+std::shared_ptr<Transform> sharedTransform(
+    const TransformEnd& from, const TransformEnd& to, cmsUInt32Number intent, cmsUInt32Number flags);
+
 /// Below this many pixels per thread, starting a thread costs more than it saves.
 inline constexpr qint64 kMinPixelsPerThread = 262144;
 /// Most threads one image conversion uses.
@@ -92,7 +107,7 @@ private:
     struct Slot
     {
         std::once_flag once;
-        cmsHTRANSFORM handle = nullptr;
+        std::shared_ptr<detail::Transform> transform;
     };
     mutable std::array<Slot, kSlotCount> m_slots;
     mutable std::mutex m_mutex;

@@ -178,6 +178,12 @@ bool HeadlessSession::waitForLayout()
     return m_oneShot ? layout.finishInOneRun(m_waitLimitMs) : layout.waitForCompletion(m_waitLimitMs);
 }
 
+void HeadlessSession::serveOneShotCommand()
+{
+    m_oneShot = true;
+    m_session->setWholeRunLayouts(true);
+}
+
 void HeadlessSession::releaseEditCaches()
 {
     if (current() && waitForLayout())

@@ -74,7 +74,9 @@ public:
     /// Waits for the active document's layout, then has its layout service release its edit
     /// caches; nothing without a document or when the wait limit passed first.
     void releaseEditCaches() override;
-    void serveOneShotCommand() override { m_oneShot = true; }
+    /// Documents opened from now on are laid out in one run by their layout workers, and the
+    /// layouts waited for are finished in one run.
+    void serveOneShotCommand() override;
 
     /// The tools `call` dispatches, in the order of the tool table (render_page included).
     static QStringList dispatchedTools();

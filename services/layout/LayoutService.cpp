@@ -46,8 +46,9 @@ QList<qv::core::Id> priorityStories(const qv::model::ChangeSet* changes, const q
 } // namespace
 
 LayoutService::Private::Private(
-    LayoutService* service, qv::model::Document* doc, std::unique_ptr<LayoutEngine> given)
+    LayoutService* service, qv::model::Document* doc, std::unique_ptr<LayoutEngine> given, Pace runPace)
     : q(service)
+    , pace(runPace)
     , document(doc)
     , engine(given ? std::move(given) : makeTextEngine())
     , self(service)
@@ -69,20 +70,32 @@ void LayoutService::Private::schedule(
     // engine compares the snapshots itself.
     if (std::exchange(heldChange, false))
         changes = nullptr;
+    autoSizePending = edit;
+    if (pace == Pace::wholeRuns && !changes) {
+        requestWholeRun(resetEngine);
+        return;
+    }
     const std::shared_ptr<const qv::model::DocumentData> snapshot = document->data();
     LayoutEngine::Result result;
     preparing = true;
     try {
         // Waits for at most the worker's current slice.
         const std::lock_guard engineLock(engineMutex);
+        std::optional<Request> superseded;
+        {
+            const std::lock_guard stateLock(stateMutex);
+            superseded = std::exchange(waiting, std::nullopt);
+        }
+        // This snapshot replaces one the worker never took up: the change leads from that one,
+        // not from the engine's, so the snapshots are compared instead.
+        if (superseded) {
+            resetEngine = resetEngine || superseded->resetEngine;
+            changes = nullptr;
+        }
         if (resetEngine)
             engine->reset();
-        LayoutEngine::Options options;
-        options.visiblePages = visiblePages;
-        options.priorityStories = priorityStories(changes, *snapshot);
-        options.budgetMs = kUpdateBudgetMs;
+        LayoutEngine::Options options = runOptions(changes, *snapshot, kUpdateBudgetMs);
         options.visibleFirst = visibleFirst;
-        options.documentName = documentName;
         result = engine->update(snapshot, changes, options);
         const std::lock_guard stateLock(stateMutex);
         ++generation;
@@ -96,8 +109,38 @@ void LayoutService::Private::schedule(
     }
     outOfMemory = false;
     wake.notify_all();
-    autoSizePending = edit;
     applyResult(result, true, true);
+}
+
+LayoutEngine::Options LayoutService::Private::runOptions(
+    const qv::model::ChangeSet* changes, const qv::model::DocumentData& snapshot, int budgetMs) const
+{
+    LayoutEngine::Options options;
+    options.visiblePages = visiblePages;
+    options.priorityStories = priorityStories(changes, snapshot);
+    options.budgetMs = budgetMs;
+    options.documentName = documentName;
+    return options;
+}
+
+void LayoutService::Private::requestWholeRun(bool resetEngine)
+{
+    Request next;
+    next.snapshot = document->data();
+    next.options = runOptions(nullptr, *next.snapshot, kWholeRun);
+    {
+        const std::lock_guard stateLock(stateMutex);
+        // A snapshot still waiting is replaced by this newer one; a reset it asked for still holds.
+        next.resetEngine = resetEngine || (waiting && waiting->resetEngine);
+        waiting = std::move(next);
+        ++generation;
+        dirty = true;
+    }
+    wake.notify_all();
+    // The view stays until the worker's result arrives; waits go on until then.
+    outOfMemory = false;
+    complete = false;
+    Q_EMIT q->layoutChanged({}, {}, complete);
 }
 
 void LayoutService::Private::dropAfterOutOfMemory()
@@ -164,27 +207,9 @@ void LayoutService::Private::workerLoop()
         if (stop)
             return;
         stateLock.unlock();
-        std::optional<LayoutEngine::Result> result;
         quint64 sliceGeneration = 0;
         bool failed = false;
-        {
-            const std::lock_guard engineLock(engineMutex);
-            // The GUI thread may have claimed the engine while this thread waited for it.
-            if (!preparing) {
-                {
-                    const std::lock_guard generationLock(stateMutex);
-                    sliceGeneration = generation;
-                }
-                try {
-                    result = engine->resume(wholeRuns.load() ? kWholeRun : kResumeBudgetMs);
-                } catch (const std::bad_alloc&) {
-                    // Nothing above this thread could take the failure: the engine lets go of
-                    // what it held and the GUI thread hears of it.
-                    engine->reset();
-                    failed = true;
-                }
-            }
-        }
+        std::optional<LayoutEngine::Result> result = runOnWorker(sliceGeneration, failed);
         stateLock.lock();
         if (failed) {
             // A request the GUI thread made since, on the engine reset here, still has its work.
@@ -201,6 +226,35 @@ void LayoutService::Private::workerLoop()
         postBack(self, [result = std::move(*result), sliceGeneration](LayoutService& service) {
             service.d->deliver(result, sliceGeneration);
         });
+    }
+}
+
+std::optional<LayoutEngine::Result> LayoutService::Private::runOnWorker(quint64& runGeneration, bool& failed)
+{
+    const std::lock_guard engineLock(engineMutex);
+    // The GUI thread may have claimed the engine while this thread waited for it.
+    if (preparing)
+        return std::nullopt;
+    std::optional<Request> taken;
+    {
+        const std::lock_guard stateLock(stateMutex);
+        runGeneration = generation;
+        taken = std::exchange(waiting, std::nullopt);
+    }
+    try {
+        if (taken) {
+            if (taken->resetEngine)
+                engine->reset();
+            return engine->update(taken->snapshot, nullptr, taken->options);
+        }
+        const bool whole = pace == Pace::wholeRuns || wholeRuns.load();
+        return engine->resume(whole ? kWholeRun : kResumeBudgetMs);
+    } catch (const std::bad_alloc&) {
+        // Nothing above this thread could take the failure: the engine lets go of what it held
+        // and the GUI thread hears of it.
+        engine->reset();
+        failed = true;
+        return std::nullopt;
     }
 }
 
@@ -269,10 +323,11 @@ void LayoutService::Private::updateOverset()
 // ---- LayoutService ----
 
 LayoutService::LayoutService(
-    qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, QObject* parent)
+    qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, QObject* parent, const Start& start)
     : QObject(parent)
-    , d(std::make_unique<Private>(this, document, std::move(engine)))
+    , d(std::make_unique<Private>(this, document, std::move(engine), start.pace))
 {
+    d->documentName = start.documentName;
     qRegisterMetaType<FrameKey>("qv::services::FrameKey");
     qRegisterMetaType<QList<FrameKey>>("QList<qv::services::FrameKey>");
     d->worker = std::thread([this] { d->workerLoop(); });
@@ -287,6 +342,10 @@ LayoutService::LayoutService(
     }
     d->schedule(nullptr, false, false);
 }
+
+LayoutService::LayoutService(qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, QObject* parent)
+    : LayoutService(document, std::move(engine), parent, Start())
+{ }
 
 LayoutService::~LayoutService()
 {

@@ -46,9 +46,32 @@ public:
     /// Undo label of the resizes of auto-sizing frames when they form a step of their own.
     static constexpr char kAutoSizeLabel[] = "Auto-Size Frame";
 
+    /// How a service paces its layout runs.
+    enum class Pace {
+        /// A run of kUpdateBudgetMs on the GUI thread after each change, the rest on the worker in
+        /// slices of kResumeBudgetMs between which an edit can come in.
+        interactive,
+        /// For a program that only reads the layout (a one-shot export): a snapshot without a
+        /// change is laid out by the worker in one run to the end, from nothing as a fresh layout
+        /// is, with its paragraphs shaped and broken ahead on every core, while the GUI thread
+        /// goes on; a budget's cut would leave the rest to be composed on one thread, after the
+        /// cut layout. An edit is composed as in the interactive pace, once that run is over.
+        wholeRuns,
+    };
+    /// What a service starts with.
+    struct Start
+    {
+        Pace pace = Pace::interactive; ///< how its runs are paced
+        QString documentName; ///< the document's display name, for the document-name text variable
+    };
+
     /// Lays out `document` (which should outlive the service) through `engine` (null: the text
-    /// engine); composes for up to kUpdateBudgetMs before returning and starts the worker.
-    LayoutService(qv::model::Document* document, std::unique_ptr<LayoutEngine> engine = nullptr,
+    /// engine) and starts the worker; in the interactive pace it composes for up to
+    /// kUpdateBudgetMs before returning, in the whole-runs pace the worker lays the document out.
+    LayoutService(qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, QObject* parent,
+        const Start& start);
+    /// As above, interactive and without a name.
+    explicit LayoutService(qv::model::Document* document, std::unique_ptr<LayoutEngine> engine = nullptr,
         QObject* parent = nullptr);
     /// Stops the worker after its current slice; results still queued are dropped.
     ~LayoutService() override;

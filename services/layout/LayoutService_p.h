@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qv::services {
@@ -27,13 +28,31 @@ public:
         QRectF rect;
     };
 
-    Private(LayoutService* service, qv::model::Document* document, std::unique_ptr<LayoutEngine> engine);
+    /// A snapshot the worker is to lay out in one run (the whole-runs pace).
+    struct Request
+    {
+        std::shared_ptr<const qv::model::DocumentData> snapshot; ///< taken on the GUI thread
+        LayoutEngine::Options options; ///< with no budget
+        bool resetEngine = false; ///< the engine forgets its state first
+    };
+
+    Private(LayoutService* service, qv::model::Document* document, std::unique_ptr<LayoutEngine> engine, Pace pace);
 
     // ---- Scheduling (LayoutService.cpp) ----
 
     /// Composes the current snapshot for the update budget (with `visibleFirst`, only until the
-    /// visible pages are composed), publishes it and hands the rest to the worker.
+    /// visible pages are composed), publishes it and hands the rest to the worker; in the
+    /// whole-runs pace, a snapshot without a change goes to the worker whole.
     void schedule(const qv::model::ChangeSet* changes, bool resetEngine, bool edit, bool visibleFirst = false);
+    /// The options of a run over `snapshot` after `changes`, within `budgetMs`.
+    LayoutEngine::Options runOptions(
+        const qv::model::ChangeSet* changes, const qv::model::DocumentData& snapshot, int budgetMs) const;
+    /// Hands the current snapshot to the worker to lay out in one run (the whole-runs pace).
+    void requestWholeRun(bool resetEngine);
+    /// The worker's next run, with the engine held: the request waiting, or a slice of the work
+    /// left; none when the GUI thread claimed the engine or the run ran out of memory (`failed`,
+    /// the engine reset). Sets the generation it runs for.
+    std::optional<LayoutEngine::Result> runOnWorker(quint64& runGeneration, bool& failed);
     /// The document announced a change.
     void onChanged(const qv::model::ChangeSet& change);
     /// Composes after `change` (null: whatever the snapshots differ by), auto-sizing after a
@@ -74,6 +93,7 @@ public:
     void startAutoSizeEdit();
 
     LayoutService* const q;
+    const Pace pace;
     const QPointer<qv::model::Document> document;
     const std::unique_ptr<LayoutEngine> engine;
     QPointer<LayoutService> self; ///< taken on the GUI thread; the worker copies it to post back
@@ -103,6 +123,7 @@ public:
     quint64 generation = 0; ///< counts requests; tells current worker results from stale ones
     std::atomic<bool> preparing { false }; ///< the GUI thread is about to take the engine
     std::atomic<bool> wholeRuns { false }; ///< the worker runs to the end at once, not in slices
+    std::optional<Request> waiting; ///< a snapshot for the worker to lay out, not taken up yet
 
     std::thread worker;
 };

@@ -195,6 +195,11 @@ int Session::autosaveInterval() const
     return d->autosaveTimer.isActive() ? d->autosaveTimer.interval() : 0;
 }
 
+void Session::setWholeRunLayouts(bool on)
+{
+    d->wholeRunLayouts = on;
+}
+
 // ---- Session::Private: open documents ----
 
 OpenDocument* Session::Private::makeOpenDocument()
@@ -223,8 +228,11 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
     doc.session = q;
     doc.selection.setDocument(&doc.document);
 
-    doc.layoutService = std::make_unique<LayoutService>(&doc.document);
-    doc.layoutService->setDocumentName(doc.displayName());
+    LayoutService::Start start;
+    start.pace = wholeRunLayouts ? LayoutService::Pace::wholeRuns : LayoutService::Pace::interactive;
+    // Named from the start: a whole run is not followed by another for the name.
+    start.documentName = doc.displayName();
+    doc.layoutService = std::make_unique<LayoutService>(&doc.document, nullptr, nullptr, start);
     doc.linkService = std::make_unique<LinkService>(doc.document, imageBackend);
     doc.preflightService
         = std::make_unique<PreflightService>(&doc.document, doc.layoutService.get(), doc.linkService.get());

@@ -173,6 +173,9 @@ public:
     bool isAutosaveEnabled() const;
     /// The autosave timer's interval in milliseconds; 0 while it is stopped.
     int autosaveInterval() const;
+    /// Has the documents opened from now on laid out in whole runs on their layout workers
+    /// (LayoutService::Pace::wholeRuns), for a program that only reads what it opens; off by default.
+    void setWholeRunLayouts(bool on);
     /// Hands a copy of every modified, writable document changed since its last copy to the
     /// autosave thread.
     OpResult autosave();

@@ -109,6 +109,8 @@ public:
     bool autosaveEnabled = true;
     /// Autosave writes started whose completion has not come back yet.
     int autosavesInFlight = 0;
+    /// Documents opened are laid out in whole runs (setWholeRunLayouts).
+    bool wholeRunLayouts = false;
 };
 
 } // namespace qv::services

@@ -534,5 +534,37 @@ TEST(ColorEngineImages, ImageToDisplay)
     EXPECT_TRUE(engine.imageToDisplay(QImage(), nullptr).isNull());
 }
 
+TEST(ColorEngine, EnginesShareTheTransformsOfTheSameProfilesWhileOneHoldsThem)
+{
+    const Profile cmyk = test::testCmykProfile();
+    const Profile rgb = Profile::sRGB();
+    const auto transform = [&](const Profile& to, cmsUInt32Number intent) {
+        return detail::sharedTransform({ &rgb, TYPE_RGB_DBL }, { &to, TYPE_CMYK_DBL }, intent, cmsFLAGS_NOCACHE);
+    };
+    std::shared_ptr<detail::Transform> first = transform(cmyk, INTENT_PERCEPTUAL);
+    ASSERT_TRUE(first && first->handle());
+    // The same bytes read again are the same profile.
+    EXPECT_EQ(transform(Profile::fromData(cmyk.data()), INTENT_PERCEPTUAL), first);
+    const std::shared_ptr<detail::Transform> other = transform(cmyk, INTENT_RELATIVE_COLORIMETRIC);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    const std::shared_ptr<detail::Transform> lab
+        = detail::sharedTransform({ &cmyk, TYPE_CMYK_DBL }, { nullptr, TYPE_Lab_DBL }, INTENT_PERCEPTUAL, 0);
+    ASSERT_TRUE(lab);
+    EXPECT_NE(lab, first);
+
+    // Two engines of one set-up convert alike through the transforms they share.
+    const ColorEngine a = cmykEngine();
+    const ColorEngine b = cmykEngine();
+    const ColorValue red = color(ColorSpace::rgb, 1, 0, 0);
+    expectNear(a.toCmyk(red), b.toCmyk(red));
+
+    // Once nobody holds it, the next one asked for is made afresh.
+    const std::weak_ptr<detail::Transform> released = first;
+    first.reset();
+    EXPECT_TRUE(released.expired());
+    EXPECT_TRUE(transform(cmyk, INTENT_PERCEPTUAL));
+}
+
 } // namespace
 } // namespace qv::color

@@ -6,6 +6,8 @@
 #include "model/document/Document.h"
 #include "services/EventWait.h"
 #include "services/layout/LayoutService.h"
+#include "text/results/FrameLayout.h"
+#include "text/results/LayoutSnapshot.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,10 +49,10 @@ protected:
     }
 
     /// Starts the service; its signals go to `log` as "layout <complete>", "completed", "overset".
-    void startService()
+    void startService(const LayoutService::Start& start = LayoutService::Start())
     {
         service = std::make_unique<LayoutService>(
-            &document(), std::make_unique<qv::test::ScriptedEngine>(script));
+            &document(), std::make_unique<qv::test::ScriptedEngine>(script), nullptr, start);
         QObject::connect(service.get(), &LayoutService::layoutChanged,
             [this](const QList<Id>&, const QList<FrameKey>&, bool complete) {
                 log.add(complete ? QStringLiteral("layout true") : QStringLiteral("layout false"));
@@ -128,6 +130,45 @@ TEST_F(ScriptedServiceTest, AOneShotWaitFinishesTheLayoutInOneRunAndLaterWaitsGo
     }
     script->hold = false;
     settle(*service);
+}
+
+TEST_F(ScriptedServiceTest, InWholeRunsTheWorkerLaysTheDocumentOutInOneRunAndEditsAreComposedAsEver)
+{
+    LayoutService::Start start;
+    start.pace = LayoutService::Pace::wholeRuns;
+    start.documentName = QStringLiteral("Book");
+    setSlices(3); // what a budget would leave unfinished
+    startService(start);
+    // Nothing was composed on this thread: the view waits for the worker's result.
+    EXPECT_FALSE(service->isComplete());
+    service->setDocumentName(QStringLiteral("Book"));
+    settle(*service);
+    {
+        const std::lock_guard lock(script->mutex);
+        EXPECT_EQ(script->updates, 1);
+        EXPECT_FALSE(script->lastUpdateOnGuiThread);
+        EXPECT_FALSE(script->lastHadChanges);
+        EXPECT_EQ(script->lastOptions.budgetMs, LayoutService::kWholeRun);
+        EXPECT_EQ(script->lastOptions.documentName, QStringLiteral("Book"));
+        EXPECT_EQ(std::exchange(script->resumeBudgets, {}), QList<int>({ LayoutService::kWholeRun }));
+    }
+    EXPECT_EQ(log.take(), QStringList({ "layout true", "completed" }));
+    EXPECT_EQ(service->view()->revision(), document().revision());
+
+    // An edit is composed on this thread within the update budget, its change known; the worker
+    // finishes it in one run.
+    edit();
+    {
+        const std::lock_guard lock(script->mutex);
+        EXPECT_TRUE(script->lastUpdateOnGuiThread);
+        EXPECT_TRUE(script->lastHadChanges);
+        EXPECT_EQ(script->lastOptions.budgetMs, LayoutService::kUpdateBudgetMs);
+    }
+    EXPECT_FALSE(service->isComplete());
+    settle(*service);
+    EXPECT_EQ(service->view()->revision(), document().revision());
+    const std::lock_guard lock(script->mutex);
+    EXPECT_EQ(script->resumeBudgets, QList<int>({ LayoutService::kWholeRun }));
 }
 
 TEST_F(ScriptedServiceTest, AResultOfASupersededRequestNeverReplacesTheView)
@@ -519,6 +560,32 @@ TEST_F(TextServiceTest, TheWorkerFinishesWhatTheGuiThreadLeftAndTypingNeverShows
     for (const Id story : std::as_const(stories))
         EXPECT_TRUE(service.view()->isStoryComposed(story));
     ASSERT_NE(service.documentLayout(), nullptr);
+}
+
+TEST_F(TextServiceTest, InWholeRunsAStoryIsComposedAsInSlices)
+{
+    // Enough paragraphs that the composer shapes and breaks them ahead on other threads.
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs.append(QStringLiteral("Paragraph %1 runs on over a few lines of words, ").arg(i).repeated(4));
+    const Id story = fixture.addBodyStory(paragraphs.join(QChar(0x2029)), 12);
+    const Id frame = fixture.addFrame(story, QRectF(20, 20, 300, 2000), 0);
+    LayoutService::Start start;
+    start.pace = LayoutService::Pace::wholeRuns;
+    LayoutService whole(&document(), nullptr, nullptr, start);
+    LayoutService sliced(&document(), std::make_unique<qv::test::StarvedTextEngine>());
+    settle(whole);
+    settle(sliced);
+    ASSERT_TRUE(whole.view()->isStoryComposed(story));
+    const qv::text::FrameLayout* wholeFrame = whole.documentLayout()->frame({ frame, 0 });
+    const qv::text::FrameLayout* slicedFrame = sliced.documentLayout()->frame({ frame, 0 });
+    ASSERT_NE(wholeFrame, nullptr);
+    ASSERT_NE(slicedFrame, nullptr);
+    EXPECT_GT(wholeFrame->lineCount, 60);
+    EXPECT_EQ(wholeFrame->lineCount, slicedFrame->lineCount);
+    EXPECT_EQ(wholeFrame->textEnd, slicedFrame->textEnd);
+    EXPECT_EQ(wholeFrame->oversetCharacters, slicedFrame->oversetCharacters);
+    EXPECT_EQ(wholeFrame->contentBounds, slicedFrame->contentBounds);
 }
 
 TEST_F(TextServiceTest, TheProgressOfALongLayoutClimbsPageByPageToTheLastPage)

@@ -8,6 +8,7 @@
 
 #include "model/snapshot/DocumentData.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSemaphore>
 #include <QThread>
@@ -58,6 +59,7 @@ struct EngineScript
     int resets = 0;
     services::LayoutEngine::Options lastOptions;
     bool lastHadChanges = false;
+    bool lastUpdateOnGuiThread = false; ///< the last update ran on the application's thread
     /// Slices each request needs on the worker after its update; 0: complete at once.
     int slicesPerRequest = 0;
     /// While set, slices stay incomplete (after a 1 ms pause each).
@@ -97,6 +99,7 @@ public:
         ++m_script->updates;
         m_script->lastOptions = options;
         m_script->lastHadChanges = changes != nullptr;
+        m_script->lastUpdateOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         m_snapshot = snapshot;
         m_remaining = m_script->slicesPerRequest;
         return make(m_remaining <= 0 && !m_script->hold, {});

@@ -5,6 +5,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 using qv::text::GlyphIds;
 
@@ -37,6 +39,15 @@ TEST(GlyphIds, GivesBackEveryIdAsPut)
         for (qsizetype i = 0; i < ids.size(); ++i)
             EXPECT_EQ(list.at(i), ids.at(i));
         EXPECT_EQ(list.value(ids.size(), 42u), 42u);
+        // Appended a run at a time, from either side of any split, the list is kept alike.
+        const std::vector<quint32> all(ids.cbegin(), ids.cend());
+        for (std::size_t split = 0; split <= all.size(); ++split) {
+            GlyphIds runs;
+            runs.append(std::span<const quint32>(all).first(split));
+            runs.append(std::span<const quint32>(all).subspan(split));
+            EXPECT_EQ(runs.toList(), ids);
+            EXPECT_EQ(runs, list);
+        }
     }
     GlyphIds wide = { 1, 0x10000 };
     wide.clear();

@@ -384,20 +384,33 @@ QString wordAt(int i)
 TEST(HyphenationCache, WordsSurviveTheGenerationsThatTheyAreUsedIn)
 {
     // Far more distinct words than a generation holds: the first ones, asked again, are
-    // either moved back or worked out afresh, never mixed up with the slots of others.
+    // either moved back or worked out afresh, never mixed up with the slots of others. A thread
+    // may keep smaller generations (rounded down to a power of two).
     const QString us = QStringLiteral("en-US");
-    Hyphenator h;
-    constexpr int kWords = 40000;
-    const HyphenationLimits limits;
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < kWords; i += round == 0 ? 1 : 97) {
-            const QString word = wordAt(i);
-            const QList<int> cached = h.hyphenate(word, us, limits);
-            if (i % 97 == 0) {
-                SCOPED_TRACE(QStringLiteral("%1 round %2").arg(word).arg(round).toStdString());
-                EXPECT_EQ(cached, h.hyphenateUncached(word, us, limits));
+    const struct
+    {
+        std::size_t limit; ///< 0: the usual generations
+        int words;
+    } cases[] = { { 0, 40000 }, { 100, 3000 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::thread thread([&] {
+            if (c.limit > 0)
+                Hyphenator::limitThreadCache(c.limit);
+            Hyphenator h;
+            const HyphenationLimits limits;
+            for (int round = 0; round < 2; ++round) {
+                for (int i = 0; i < c.words; i += round == 0 ? 1 : 97) {
+                    const QString word = wordAt(i);
+                    const QList<int> cached = h.hyphenate(word, us, limits);
+                    if (i % 97 == 0) {
+                        SCOPED_TRACE(QStringLiteral("%1 round %2").arg(word).arg(round).toStdString());
+                        EXPECT_EQ(cached, h.hyphenateUncached(word, us, limits));
+                    }
+                }
             }
-        }
+        });
+        thread.join();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <utility>
+#include <vector>
 
 using qv::text::PlacedItem;
 using qv::text::PlacedItems;
@@ -45,6 +46,23 @@ void expectItemsGivenBack(const PlacedItems& items, const QList<PlacedItem>& exp
         for (auto it = items.from(i); it != items.end(); ++it, ++k)
             ASSERT_TRUE(sameItemBits(*it, expected.at(k))) << "item " << k << " read on from " << i;
         EXPECT_EQ(k, expected.size());
+    }
+    // The x alone and the cells' answer, from every item on, over every count.
+    std::vector<double> xs(size_t(expected.size()));
+    for (qsizetype first = 0; first <= expected.size(); ++first) {
+        bool single = true;
+        for (qsizetype count = 0; first + count <= expected.size(); ++count) {
+            if (count > 0) {
+                const PlacedItem& last = expected.at(first + count - 1);
+                single = single && last.length == 1 && !last.rightToLeft;
+            }
+            ASSERT_EQ(items.singleLeftToRight(first, count), single) << first << " " << count;
+        }
+        const qsizetype rest = expected.size() - first;
+        items.leftEdges(first, rest, xs.data());
+        for (qsizetype k = 0; k < rest; ++k)
+            ASSERT_EQ(std::bit_cast<quint64>(xs[size_t(k)]), std::bit_cast<quint64>(expected.at(first + k).x))
+                << "x of item " << first + k << " read from " << first;
     }
     EXPECT_EQ(PlacedItems(expected), items);
 }

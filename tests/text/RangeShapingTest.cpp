@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace qv::text;
 using namespace qv::test;
@@ -174,6 +175,32 @@ TEST(RangeShaping, CachedWordsOutliveLaterInsertions)
     EXPECT_TRUE(std::ranges::equal(first.glyphs, glyphs));
     EXPECT_EQ(first.width, width);
     EXPECT_GT(cache.wordHits + cache.wordMisses, 500u);
+}
+
+TEST(RangeShaping, AWordAnotherThreadShapedNamesItsFacesAsThisThreadDoes)
+{
+    // A thread that met other faces first numbers them otherwise than the thread that shaped the
+    // word; the word taken over from it must still name Libertine and the face merged in.
+    const FaceKey libertine{kLibertine, QString()};
+    const QString word = QStringLiteral("a\u2603");
+    const auto facesOfWord = [&](bool otherFaceFirst) {
+        QList<FaceKey> faces;
+        std::thread thread([&] {
+            ShapeCache& cache = ShapeCache::forThread();
+            if (otherFaceFirst)
+                cache.shapeWord(cache.fontId({kDejaVu, "Book"}, {}), shapingFont({kDejaVu, "Book"}), {kDejaVu, "Book"}, u"x");
+            const ShapedWord& shaped = cache.shapeWord(cache.fontId(libertine, {}), shapingFont(libertine), libertine, word);
+            for (const CachedGlyph& glyph : shaped.glyphs)
+                faces.append(cache.faces.at(std::size_t(glyph.face)));
+        });
+        thread.join();
+        return faces;
+    };
+    const QList<FaceKey> shaped = facesOfWord(false);
+    ASSERT_EQ(shaped.size(), 2);
+    EXPECT_EQ(shaped.first(), libertine);
+    EXPECT_NE(shaped.last(), libertine);
+    EXPECT_EQ(facesOfWord(true), shaped);
 }
 
 TEST(RangeShaping, GlyphsMissingFromTheFaceComeFromAnotherAndSaySo)

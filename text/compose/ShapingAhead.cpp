@@ -3,6 +3,8 @@
 #include "core/HandOver.h"
 #include "text/compose/ShapedTextCache.h"
 #include "text/fonts/FaceMetrics.h"
+#include "text/hyphenation/Hyphenator.h"
+#include "text/shaping/ShapeCache.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -33,6 +35,13 @@ constexpr int kMaxHelpers = 8;
 /// a paragraph is most often still at work on the very one the composer asks for next, which then
 /// waits for it instead of breaking lines while the helpers shape.
 constexpr int kMinThreadsToBreak = 3;
+
+/// Words a helper's own word cache holds at most (see ShapeCache::maxWords), and a generation of
+/// its hyphenation answers: with eight helpers breaking a 1 000-page book ahead, caches of the
+/// usual size took its peak from 126 to 141 MB; these keep it near 128 MB, for about as many
+/// instructions (the words come from those all threads share, the answers cost a pattern walk).
+constexpr std::size_t kHelperCachedWords = 2048;
+constexpr std::size_t kHelperHyphenationWords = 512;
 
 /// States of a paragraph's slot.
 enum SlotState : int {
@@ -87,6 +96,10 @@ struct ShapingAhead::Shared
     /// is left; then leaves, unless the limit moved on meanwhile and no other helper took its place.
     void help()
     {
+        // The words of a helper's paragraphs come from those every thread shares once one thread
+        // shaped them: a helper keeps few of its own, lest each hold a copy of the book's words.
+        ShapeCache::forThread().maxWords = kHelperCachedWords;
+        Hyphenator::limitThreadCache(kHelperHyphenationWords);
         for (;;) {
             int i = next.load();
             while (i < limit.load() && !next.compare_exchange_weak(i, i + 1)) { }

@@ -563,8 +563,8 @@ StyleMatch FontRegistry::Private::matchStyle(const QString& family, const QStrin
     StyleDistance bestDistance = styleDistance(target, faces.traits.constFirst());
     for (qsizetype i = 1; i < styles.size(); ++i) {
         // Strictly nearer only: of equally near styles the first listed wins.
-        if (const StyleDistance d = styleDistance(target, faces.traits.at(i)); d < bestDistance) {
-            bestDistance = d;
+        if (const StyleDistance distance = styleDistance(target, faces.traits.at(i)); distance < bestDistance) {
+            bestDistance = distance;
             best = i;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -185,6 +186,8 @@ static_assert(kMaxWordLength < 256 && kMaxWordContexts <= 32767, "positions and 
 /// (16 384 slots of 64 bytes: 1 MiB, allocated at the generation's first short word).
 constexpr size_t kInlineSlots = 2 * kCachedWordsPerGeneration;
 static_assert((kInlineSlots & (kInlineSlots - 1)) == 0, "slots are found by masking");
+/// Words a limited generation holds at least.
+constexpr size_t kLeastCachedWordsPerGeneration = 64;
 
 /// One generation of inline words: open addressing with linear probing.
 struct InlineTable
@@ -199,7 +202,8 @@ struct InlineTable
         if (slots.empty())
             return nullptr;
         const quint32 check = checkOf(hash);
-        for (size_t i = hash & (kInlineSlots - 1);; i = (i + 1) & (kInlineSlots - 1)) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const InlineWord& e = slots[i];
             if (e.check == 0)
                 return nullptr;
@@ -210,13 +214,15 @@ struct InlineTable
     }
 
     /// Files a word that is not in the table yet, which must have room; returns where it went.
-    const InlineWord* insert(const InlineWord& entry, size_t hash)
+    /// A table made by this insert has `slotCount` slots, a power of two.
+    const InlineWord* insert(const InlineWord& entry, size_t hash, size_t slotCount)
     {
         if (slots.empty())
-            slots.resize(kInlineSlots);
-        size_t i = hash & (kInlineSlots - 1);
+            slots.resize(slotCount);
+        const size_t mask = slots.size() - 1;
+        size_t i = hash & mask;
         while (slots[i].check != 0)
-            i = (i + 1) & (kInlineSlots - 1);
+            i = (i + 1) & mask;
         slots[i] = entry;
         slots[i].check = checkOf(hash);
         ++size;
@@ -235,6 +241,9 @@ struct WordCache
     InlineTable previousInline;
     std::vector<WordContext> contexts; ///< numbered by their index
     int lastContext = -1;              ///< the context of the previous question
+    /// Words a generation holds: kCachedWordsPerGeneration, fewer on a thread that hyphenates
+    /// only now and then (see Hyphenator::limitThreadCache); a power of two.
+    size_t wordsPerGeneration = kCachedWordsPerGeneration;
 
     /// The number of a context, given one when new; may start the cache afresh.
     int contextOf(quint64 stamp, const QString& language, const HyphenationLimits& limits)
@@ -292,11 +301,11 @@ struct WordCache
 
     const InlineWord* insertInline(const InlineWord& entry, size_t hash)
     {
-        if (currentInline.size >= kCachedWordsPerGeneration) {
+        if (currentInline.size >= wordsPerGeneration) {
             previousInline = std::move(currentInline);
             currentInline = InlineTable();
         }
-        return currentInline.insert(entry, hash);
+        return currentInline.insert(entry, hash, 2 * wordsPerGeneration);
     }
 
     const QList<int>* find(const WordKeyView& key)
@@ -312,13 +321,20 @@ struct WordCache
     /// Takes its arguments by value: they may live in the generation this drops.
     const QList<int>& insert(WordKey key, QList<int> positions)
     {
-        if (current.size() >= kCachedWordsPerGeneration) {
+        if (current.size() >= wordsPerGeneration) {
             previous = std::move(current);
             current = Map();
         }
         return current.insert_or_assign(std::move(key), std::move(positions)).first->second;
     }
 };
+
+/// The calling thread's cache of answers.
+WordCache& threadWordCache()
+{
+    thread_local WordCache cache;
+    return cache;
+}
 
 } // namespace
 
@@ -551,7 +567,7 @@ void Hyphenator::hyphenate(QStringView word, const QString& language, const Hyph
     out.clear();
     if (outsideLengthLimits(word.size(), limits))
         return;
-    thread_local WordCache cache;
+    WordCache& cache = threadWordCache();
     // Read before the answer is worked out: a change meanwhile files it under a stale stamp.
     const quint64 stamp = d->stamp.load(std::memory_order_acquire);
     const int context = cache.contextOf(stamp, language, limits);
@@ -573,6 +589,13 @@ void Hyphenator::hyphenate(QStringView word, const QString& language, const Hyph
         known = &cache.insert({ context, word.toString() }, std::move(positions));
     }
     out.append(known->constData(), known->size());
+}
+
+void Hyphenator::limitThreadCache(std::size_t wordsPerGeneration)
+{
+    const std::size_t words = std::bit_floor(
+        std::clamp(wordsPerGeneration, kLeastCachedWordsPerGeneration, kCachedWordsPerGeneration));
+    threadWordCache().wordsPerGeneration = words;
 }
 
 QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& language,

@@ -81,6 +81,11 @@ public:
     /// The same positions written to `out` (replacing its contents); repeat words allocate nothing.
     void hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits,
                    HyphenPositions& out) const;
+    /// Keeps the calling thread's cache of answers to about `wordsPerGeneration` words a
+    /// generation (a power of two, at most the usual), for a thread that hyphenates a share of a
+    /// story beside others (a helper breaking lines ahead): each thread's cache of a book's words
+    /// would otherwise hold megabytes.
+    static void limitThreadCache(std::size_t wordsPerGeneration);
 
     /// The same positions worked out afresh, without the cache.
     QList<int> hyphenateUncached(QStringView word, const QString& language, const HyphenationLimits& limits) const;

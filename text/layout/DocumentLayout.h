@@ -85,7 +85,7 @@ public:
     /// budget cut keeps it. For a layout about to go with its document.
     void cancel();
     /// Lets go of what only speeds a later layout of an edit: the word caches of the calling
-    /// thread and the threads of the helpers that shape ahead (which end, taking their caches
+    /// thread and those all threads share, and the threads of the helpers that shape ahead (which end, taking their caches
     /// with them), then hands the freed memory back to the system. The layout stays whole and
     /// correct; the next one shapes its words afresh. For a program that lays out once and
     /// then only reads the layout.

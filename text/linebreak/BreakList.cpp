@@ -302,8 +302,9 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
 
     const int n = itemCount;
     const std::size_t itemTotal = std::size_t(n);
-    widthLists.assign(3 * itemTotal + 3 * (itemTotal + 1), 0.0);
-    double* widthsAt = widthLists.data();
+    widthLists = std::make_unique_for_overwrite<double[]>(3 * itemTotal + 3 * (itemTotal + 1));
+    std::fill_n(widthLists.get(), 3 * itemTotal, 0.0);
+    double* widthsAt = widthLists.get();
     const auto takeWidths = [&widthsAt](std::size_t count) {
         const std::span<double> list(widthsAt, count);
         widthsAt += count;

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -328,7 +329,9 @@ public:
     // Width model: per item, and prefix sums over items (index i = items 0 .. i-1).
     // The lists share two allocations: a paragraph of a table cell is set in a few microseconds,
     // an allocation each would be a good part of them.
-    std::vector<double> widthLists;                             ///< storage of the six lists below
+    /// Storage of the six lists below: made without filling, as the constructor writes every
+    /// sum and fills the letter spacing lists alone, which it writes only for some items.
+    std::unique_ptr<double[]> widthLists;
     std::span<double> letterSpace, letterStretch, letterShrink; ///< letter spacing after each item
     std::span<double> naturalSum, stretchSum, shrinkSum;        ///< prefix sums of widths
     std::vector<int> positionLists;                             ///< storage of `tabCount` and `itemAt`
@@ -383,6 +386,20 @@ private:
     /// Items of that line as they are placed, given to it packed when it is finished.
     QList<PlacedItem> placing;
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
+    /// The glyphs of one run of that line as they are placed, gathered plainly and given to the
+    /// run's compact lists once the line is finished: most points sit at the x of their items
+    /// and are not kept in the run at all (see keepPointsOffItems).
+    struct PlacedGlyphs
+    {
+        std::vector<quint32> ids;
+        std::vector<QPointF> points;
+    };
+    /// Per run of that line, its glyphs; kept with their room for the next lines.
+    std::vector<PlacedGlyphs> runGlyphs;
+    int openRun = -1; ///< that line's last run, which glyphs of its key go on in; -1 none
+    int openRunVariant = 0; ///< its variant, scale and flags
+    double openRunScale = 1;
+    int openRunFlags = 0;
     /// Per variant, the face its runs are drawn in: made at its first run, shared by the rest.
     QList<RunFacePtr> variantFaces;
     double pen = 0;                  ///< x where the next glyph goes
@@ -422,6 +439,8 @@ private:
     double alignedX(double left, double leftover, bool hasTabs) const;
     /// Starts placing items a .. p into `out`, with room for the `placedCount` items it will hold.
     void beginPlacing(ComposedLine& out, int a, int p, int placedCount);
+    /// Hands the runs of `line` the glyphs placed in them (see runGlyphs), `items` its placed items.
+    void keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const;
     /// Places the drop cap in the indent the first lines leave for it.
     void placeDropCap(const LineSegment& g);
     /// Fills `visualOrder` with items a .. e in the order they are drawn; false, leaving it, when
@@ -449,7 +468,16 @@ private:
     /// Places items e .. p, the white space after a line's end, at their desired spacing.
     void placeTrailing(int e, int p);
 
-    int runFor(int variant, double scale, int flags, bool forceNew);
+    /// The run of the line being fitted that glyphs of `variant` at `scale` with run flags
+    /// `flags` go to: the last one when it is of those (and not `forceNew`), else a new one.
+    int runFor(int variant, double scale, int flags, bool forceNew)
+    {
+        if (!forceNew && openRun >= 0 && openRunVariant == variant && openRunScale == scale && openRunFlags == flags)
+            return openRun;
+        return addRun(variant, scale, flags);
+    }
+    /// Appends a run of `variant` at `scale` to the line being fitted; its index.
+    int addRun(int variant, double scale, int flags);
     /// The face of runs of variant `variant` (a drop cap's lowered for its lines).
     const RunFacePtr& faceOf(int variant);
     /// Places an item with its glyphs `lead` into its advance (the letter spacing of a right-to-left letter).

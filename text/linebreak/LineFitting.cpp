@@ -72,31 +72,34 @@ bool sameBits(double a, double b)
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
-/// Keeps the points of each run's leading glyphs that sit one each at the x of the run's items,
-/// on the baseline, as those items' x instead of a copy; the others stay kept.
-void alignGlyphsToItems(ComposedLine& line, const QList<PlacedItem>& items)
+} // namespace
+
+/// Gives each run of `line` its glyphs from `glyphs` (one entry per run), and the points of all
+/// but those of its leading glyphs that sit one each at the x of the run's items, on the
+/// baseline: those are read from the items' x instead of a copy.
+void LineBreaker::keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const
 {
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         GlyphRun& run = line.runs[r];
-        const qsizetype count = run.positions.size();
+        const PlacedGlyphs& glyphs = runGlyphs[std::size_t(r)];
+        run.glyphs.append(std::span<const quint32>(glyphs.ids));
+        const std::vector<QPointF>& placed = glyphs.points;
+        const qsizetype count = qsizetype(placed.size());
         qsizetype aligned = 0;
         const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : items.size();
         for (qsizetype i = run.firstItem; aligned < count && i < end; ++i, ++aligned) {
-            const QPointF point = run.positions.at(aligned);
+            const QPointF point = placed[std::size_t(aligned)];
             if (!sameBits(point.x(), items.at(i).x) || !sameBits(point.y(), 0.0))
                 break;
         }
-        if (aligned == 0)
-            continue;
+        if (aligned > 0)
+            run.itemAligned = int(aligned);
         GlyphPoints rest;
         for (qsizetype g = aligned; g < count; ++g)
-            rest.append(run.positions.at(g));
-        run.itemAligned = int(aligned);
+            rest.append(placed[std::size_t(g)]);
         run.positions = std::move(rest);
     }
 }
-
-} // namespace
 
 void LineBreaker::setSpacingFlag(ComposedLine& out, double value, double low, double high, quint16 flag)
 {
@@ -304,6 +307,7 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
 {
     fitting = &out;
     runKeys.clear();
+    openRun = -1;
     placing.clear();
     placing.reserve(placedCount);
     if (p > a) {
@@ -433,8 +437,9 @@ void LineBreaker::placeHyphen(const BreakPoint& b)
     const int run = runFor(b.hyphenVariant, 1, 0, false);
     hyphenFrom = pen;
     pen += b.hyphenKerning;
-    fitting->runs[run].glyphs.append(variantMetrics[b.hyphenVariant].hyphenGlyph);
-    fitting->runs[run].positions.append(QPointF(pen, 0));
+    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
+    glyphs.ids.push_back(variantMetrics[b.hyphenVariant].hyphenGlyph);
+    glyphs.points.push_back(QPointF(pen, 0));
     pen += variantMetrics[b.hyphenVariant].hyphenWidth;
     hyphenTo = pen;
 }
@@ -468,7 +473,7 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
                 d.x1 = out.x + out.width;
         }
     }
-    alignGlyphsToItems(out, placing);
+    keepPointsOffItems(out, placing);
     out.items = PlacedItems(placing);
     fitting = nullptr;
 }
@@ -493,24 +498,18 @@ void LineBreaker::shiftListLabel(ComposedLine& out)
     for (int i = 0; i <= j; ++i)
         items[i].x += d;
     items[j].width -= d;
-    for (GlyphRun& run : out.runs) {
-        if (!(run.flags & GlyphRunFlag::listLabel))
+    for (qsizetype r = 0; r < out.runs.size(); ++r) {
+        if (!(out.runs.at(r).flags & GlyphRunFlag::listLabel))
             continue;
-        for (qsizetype i = 0; i < run.positions.size(); ++i) {
-            const QPointF position = run.positions.at(i);
+        for (QPointF& position : runGlyphs[std::size_t(r)].points) {
             if (position.x() < oldX - 1e-9)
-                run.positions.set(i, QPointF(position.x() + d, position.y()));
+                position.rx() += d;
         }
     }
 }
 
-int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
+int LineBreaker::addRun(int variant, double scale, int flags)
 {
-    if (!forceNew && !runKeys.isEmpty()) {
-        const RunKey& last = runKeys.last();
-        if (last.variant == variant && last.scale == scale && fitting->runs.last().flags == flags)
-            return int(fitting->runs.size()) - 1;
-    }
     const Variant& v = para.variants[variant];
     GlyphRun run;
     run.face = faceOf(variant);
@@ -525,12 +524,21 @@ int LineBreaker::runFor(int variant, double scale, int flags, bool forceNew)
     if (reserveGlyphs > 0) {
         // The first run of a line usually takes all of its glyphs.
         run.glyphs.reserve(reserveGlyphs);
-        run.positions.reserve(reserveGlyphs);
         reserveGlyphs = 0;
     }
     fitting->runs.append(std::move(run));
     runKeys.append({variant, scale});
-    return int(fitting->runs.size()) - 1;
+    const std::size_t index = std::size_t(fitting->runs.size()) - 1;
+    if (runGlyphs.size() <= index)
+        runGlyphs.resize(index + 1);
+    runGlyphs[index].ids.clear();
+    runGlyphs[index].points.clear();
+    // A label's or drop cap's run has flags of its own: no later glyphs go on in it.
+    openRun = int(index);
+    openRunVariant = variant;
+    openRunScale = scale;
+    openRunFlags = std::as_const(fitting->runs).back().flags;
+    return openRun;
 }
 
 const RunFacePtr& LineBreaker::faceOf(int variant)
@@ -564,13 +572,13 @@ void LineBreaker::placeItem(int index, double advance, double scale, double lead
     const ShapedItem& item = para.items[index];
     const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
                            false);
-    GlyphRun& r = fitting->runs[run];
+    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
     const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
     const double x = lead != 0 ? pen + lead : pen;
     for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
         const ShapedGlyph glyph = para.glyphs[gi];
-        r.glyphs.append(glyph.glyph);
-        r.positions.append(QPointF(x + scale * glyph.x, glyph.y));
+        glyphs.ids.push_back(glyph.glyph);
+        glyphs.points.push_back(QPointF(x + scale * glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
     placing.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
@@ -581,10 +589,10 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
 {
     const ShapedItem& item = para.items[index];
     const int run = runFor(item.variant, 1, 0, false);
-    GlyphRun& r = fitting->runs[run];
+    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
     for (const ShapedGlyph& glyph : piece.glyphs) {
-        r.glyphs.append(glyph.glyph);
-        r.positions.append(QPointF(pen + glyph.x, glyph.y));
+        glyphs.ids.push_back(glyph.glyph);
+        glyphs.points.push_back(QPointF(pen + glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
     placing.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
@@ -610,12 +618,12 @@ void LineBreaker::placeLeader(int tabItem, double tabStart, const TabAdvance& ta
         return;
     // Leaders end flush at the stop; any remainder stays at the tab's start.
     const int run = runFor(variant, 1, GlyphRunFlag::tabLeader, true);
-    GlyphRun& r = fitting->runs[run];
+    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
     const double first = tabStart + tab.width - copies * u;
     for (int j = 0; j < copies; ++j) {
         for (const ShapedGlyph& glyph : leader.glyphs) {
-            r.glyphs.append(glyph.glyph);
-            r.positions.append(QPointF(first + j * u + glyph.x, glyph.y));
+            glyphs.ids.push_back(glyph.glyph);
+            glyphs.points.push_back(QPointF(first + j * u + glyph.x, glyph.y));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "text/paint/GlyphPainter.h"
 
+#include "core/CheckedLists.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontRegistry.h"
 #include "text/fonts/FontTypes.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QRawFont>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +121,11 @@ void reportClusterTexts(const TextPaintOptions& options, const ComposedLine& lin
         = runIndex + 1 < line.runs.size() ? qsizetype(line.runs.at(runIndex + 1).firstItem) : line.items.size();
     const qsizetype itemCount = endItem - run.firstItem;
     if (glyphCount == 0 || itemCount <= 0)
+        return;
+    // A glyph for each item of one character, set left to right, as most runs are: no clusters,
+    // told from the items' cells without reading the items.
+    if (glyphCount == itemCount && run.firstItem + itemCount <= line.items.size()
+        && line.items.singleLeftToRight(run.firstItem, itemCount))
         return;
     std::vector<PlacedItem> items;
     items.reserve(size_t(itemCount));
@@ -318,6 +325,19 @@ void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const F
     }
 }
 
+/// Sets the x of `to`, one point for each of `run`'s item-aligned glyphs, to its item's x, as
+/// reading the items in order gives it (a glyph past the line's last item takes that item's).
+void alignedLeftEdges(const ComposedLine& line, const GlyphRun& run, QPointF* to)
+{
+    const qsizetype first = std::clamp<qsizetype>(run.firstItem, 0, line.items.size());
+    const qsizetype present = std::clamp<qsizetype>(line.items.size() - first, 0, run.itemAligned);
+    QVarLengthArray<double, 256> xs(present);
+    line.items.leftEdges(first, present, xs.data());
+    const double past = present > 0 ? xs[present - 1] : 0;
+    for (qsizetype g = 0; g < run.itemAligned; ++g)
+        to[g].setX(g < present ? xs[g] : past);
+}
+
 } // namespace
 
 bool applyPaintStyle(QPainter& painter, const TextPaintOptions& options, const TextPaintStyle& style)
@@ -363,15 +383,17 @@ QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
     // item-aligned glyphs read their items in order, each made from the one before it; reading
     // an item by its index adds up the advances before it.
     const qsizetype count = run.itemAligned + run.positions.size();
-    QList<QPointF> out(count);
+    QList<QPointF> out = qv::core::sizedList<QPointF>(count);
     if (count == 0)
         return out;
     QPointF* to = out.data();
-    PlacedItems::const_iterator item = line.items.from(run.firstItem);
-    const double x0 = run.itemAligned > 0 ? (*item).x : run.positions.at(0).x();
+    // The item-aligned glyphs' x first, in place, then scaled from the first glyph's.
+    alignedLeftEdges(line, run, to);
+    const qsizetype aligned = run.itemAligned;
+    const double x0 = aligned > 0 ? to[0].x() : run.positions.at(0).x();
     const auto scaled = [&](double x, double y) { return QPointF(sx > 0 ? (x - x0) / sx : 0, sy > 0 ? y / sy : 0); };
-    for (qsizetype g = 0; g < run.itemAligned; ++g, ++item)
-        to[g] = scaled((*item).x, 0.0);
+    for (qsizetype g = 0; g < aligned; ++g)
+        to[g] = scaled(to[g].x(), 0.0);
     for (qsizetype g = run.itemAligned; g < count; ++g) {
         const QPointF p = run.positions.at(g - run.itemAligned);
         to[g] = scaled(p.x(), p.y());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace qv::text {
@@ -111,6 +112,26 @@ public:
             widen(2);
         }
         put(m_bytes, idShift(), id);
+    }
+    /// Adds `ids` at the end, kept as appending them one by one keeps them: ids of one byte in
+    /// one step, as a line's glyphs mostly are.
+    void append(std::span<const quint32> ids)
+    {
+        const bool narrow = std::all_of(ids.begin(), ids.end(), [](quint32 id) { return id < kAsideMark; });
+        if (ids.empty() || !narrow || idShift() != 0) {
+            for (const quint32 id : ids)
+                append(id);
+            return;
+        }
+        if (m_bytes.isEmpty()) {
+            m_bytes.append(0); // one byte an id
+            m_bytes.append(0); // none aside
+        }
+        const qsizetype end = m_bytes.size();
+        m_bytes.resize(end + qsizetype(ids.size()));
+        quint8* out = m_bytes.data() + end;
+        for (const quint32 id : ids)
+            *out++ = quint8(id);
     }
     /// Makes room for `count` ids.
     void reserve(qsizetype count) { m_bytes.reserve((m_bytes.isEmpty() ? kHeader : idsStart()) + (count << idShift())); }

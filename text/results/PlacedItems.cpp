@@ -39,11 +39,20 @@ constexpr int kNarrowCellsPerWord = int(sizeof(quint64));
 constexpr qsizetype kMaxNarrowWidths = qsizetype(kNarrowWidthMask) + 1;
 static_assert(PlacedItems::kNarrowKinds.size() == kNarrowKindMask + 1u, "a narrow cell holds a kind's place in two bits");
 
+/// Per item kind, its place in PlacedItems::kNarrowKinds; -1 when it is not there. A table: the
+/// constructor looks every item's kind up.
+constexpr std::array<qint8, 256> kNarrowKindPlaces = [] {
+    std::array<qint8, 256> places {};
+    places.fill(-1);
+    for (std::size_t k = 0; k < PlacedItems::kNarrowKinds.size(); ++k)
+        places[PlacedItems::kNarrowKinds[k]] = qint8(k);
+    return places;
+}();
+
 /// The place of `kind` in PlacedItems::kNarrowKinds; -1 when it is not there.
 int narrowKindOf(quint8 kind)
 {
-    const auto found = std::find(PlacedItems::kNarrowKinds.cbegin(), PlacedItems::kNarrowKinds.cend(), kind);
-    return found == PlacedItems::kNarrowKinds.cend() ? -1 : int(found - PlacedItems::kNarrowKinds.cbegin());
+    return kNarrowKindPlaces[kind];
 }
 /// Widths a line's table can hold, as many as a cell can point to.
 constexpr qsizetype kMaxWidths = qsizetype(kWidthMask) + 1;
@@ -80,14 +89,21 @@ bool isFloat(quint64 bits)
     return bitsOf(double(float(valueOf(bits)))) == bits;
 }
 
-/// A line's distinct widths as its table keeps them (those that are floats exactly first), and
-/// each item's index in it; `fits` false when there are more than a cell can point to.
-struct WidthTable
+/// What one pass over a line's items finds: its distinct widths as its table keeps them (those
+/// that are floats exactly first) and each item's width in it, the items that do not follow on,
+/// and whether every item fits a cell, and a narrow cell.
+struct LineSurvey
 {
     QVarLengthArray<quint64, 64> bits; ///< the widths' bits in table order
-    QVarLengthArray<quint8, 256> indices; ///< per item, its width's index in `bits`
+    QVarLengthArray<quint8, 64> place; ///< per width in the order first met, its index in `bits`
+    QVarLengthArray<quint8, 256> firstMet; ///< per item, its width's index in the order first met
+    QVarLengthArray<qsizetype, 8> kept; ///< items, past the first of a group, kept with x and start
     int floatCount = 0; ///< widths at the head that are floats exactly
-    bool fits = true;
+    bool fits = true; ///< no more widths than a cell can point to, nor items than a group counts, nor an odd kind
+    bool narrow = true; ///< one-character left-to-right items of narrow kinds, of few enough widths
+
+    /// The index in the table of item `i`'s width.
+    quint8 widthIndex(qsizetype i) const { return place[firstMet[i]]; }
 };
 static_assert(kMaxWidths <= 256, "a table index is kept in a byte while it is built");
 static_assert(kMaxWidths <= std::numeric_limits<qint16>::max(), "a width count is kept in two bytes");
@@ -105,67 +121,66 @@ int widthSlot(quint64 bits, int slotBits)
     return int(((bits ^ (bits >> 29)) * kGoldenRatio) >> (64 - slotBits));
 }
 
-/// The width table of `items`, each width found in a small hash of those seen before it.
-WidthTable widthTable(const QList<PlacedItem>& items)
-{
-    WidthTable table;
-    const int slotCount = int(std::bit_ceil(quint32(std::clamp<qsizetype>(2 * items.size(), kLeastWidthSlots, kWidthSlots))));
-    const int slotBits = std::countr_zero(quint32(slotCount));
-    std::array<qint16, kWidthSlots> slots;
-    std::fill_n(slots.begin(), slotCount, qint16(-1));
-    QVarLengthArray<quint64, 64> seen; // in the order first met
-    QVarLengthArray<quint8, 256> firstMet; // per item, its width's index in `seen`
-    for (const PlacedItem& item : items) {
-        const quint64 bits = bitsOf(item.width);
-        int slot = widthSlot(bits, slotBits);
-        while (slots[slot] >= 0 && seen.at(slots[slot]) != bits)
-            slot = (slot + 1) & (slotCount - 1);
-        if (slots[slot] < 0) {
-            if (seen.size() == kMaxWidths) {
-                table.fits = false;
-                return table;
-            }
-            slots[slot] = qint16(seen.size());
-            seen.append(bits);
-        }
-        firstMet.append(quint8(slots[slot]));
-    }
-    QVarLengthArray<quint8, 64> place(seen.size());
-    for (const bool floats : { true, false }) {
-        for (qsizetype w = 0; w < seen.size(); ++w) {
-            if (isFloat(seen.at(w)) == floats) {
-                place[w] = quint8(table.bits.size());
-                table.bits.append(seen.at(w));
-            }
-        }
-        if (floats)
-            table.floatCount = int(table.bits.size());
-    }
-    for (const quint8 w : firstMet)
-        table.indices.append(place.at(w));
-    return table;
-}
-
 /// Whether `item` sits where the one before it ends, by the additions that read it back.
 bool followsOn(const PlacedItem& before, const PlacedItem& item)
 {
     return bitsOf(before.x + before.width) == bitsOf(item.x) && qint64(before.start) + before.length == item.start;
 }
 
-/// Whether every item of a line whose widths `table` holds fits a narrow cell.
-bool fitNarrowCells(const QList<PlacedItem>& items, const WidthTable& table)
+/// The survey of `items` in one pass, each width found in a small hash of those seen before it;
+/// it stops where the items turn out not to fit cells.
+LineSurvey surveyLine(const QList<PlacedItem>& items)
 {
-    return table.bits.size() <= kMaxNarrowWidths && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
-        return item.length == 1 && !item.rightToLeft && narrowKindOf(item.kind) >= 0;
-    });
-}
-
-/// Whether the line can be packed: not too long, and every kind fits a cell.
-bool fitCells(const QList<PlacedItem>& items)
-{
-    return items.size() <= kMaxPackedItems && std::all_of(items.cbegin(), items.cend(), [](const PlacedItem& item) {
-        return item.kind <= kMaxCellKind;
-    });
+    LineSurvey survey;
+    const qsizetype n = items.size();
+    if (n > kMaxPackedItems) {
+        survey.fits = false;
+        return survey;
+    }
+    const int slotCount = int(std::bit_ceil(quint32(std::clamp<qsizetype>(2 * n, kLeastWidthSlots, kWidthSlots))));
+    const int slotBits = std::countr_zero(quint32(slotCount));
+    std::array<qint16, kWidthSlots> slots;
+    std::fill_n(slots.begin(), slotCount, qint16(-1));
+    QVarLengthArray<quint64, 64> seen; // in the order first met
+    survey.firstMet.resize(n);
+    const PlacedItem* const data = items.constData();
+    bool narrowItems = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const PlacedItem& item = data[i];
+        if (item.kind > kMaxCellKind) {
+            survey.fits = false;
+            return survey;
+        }
+        narrowItems = narrowItems && item.length == 1 && !item.rightToLeft && kNarrowKindPlaces[item.kind] >= 0;
+        if (i % PlacedItems::kGroup != 0 && (item.length >= kKeptLength || !followsOn(data[i - 1], item)))
+            survey.kept.append(i);
+        const quint64 bits = bitsOf(item.width);
+        int slot = widthSlot(bits, slotBits);
+        while (slots[slot] >= 0 && seen[slots[slot]] != bits)
+            slot = (slot + 1) & (slotCount - 1);
+        if (slots[slot] < 0) {
+            if (seen.size() == kMaxWidths) {
+                survey.fits = false;
+                return survey;
+            }
+            slots[slot] = qint16(seen.size());
+            seen.append(bits);
+        }
+        survey.firstMet[i] = quint8(slots[slot]);
+    }
+    survey.place.resize(seen.size());
+    for (const bool floats : { true, false }) {
+        for (qsizetype w = 0; w < seen.size(); ++w) {
+            if (isFloat(seen[w]) == floats) {
+                survey.place[w] = quint8(survey.bits.size());
+                survey.bits.append(seen[w]);
+            }
+        }
+        if (floats)
+            survey.floatCount = int(survey.bits.size());
+    }
+    survey.narrow = narrowItems && survey.bits.size() <= kMaxNarrowWidths;
+    return survey;
 }
 
 } // namespace
@@ -178,42 +193,38 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     m_size = int(n);
     if (n == 0)
         return;
-    const WidthTable table = widthTable(items);
-    if (!table.fits || !fitCells(items)) {
+    const LineSurvey survey = surveyLine(items);
+    if (!survey.fits) {
         m_widthCount = -1;
         m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
         std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
         return;
     }
-    QVarLengthArray<qsizetype, 8> kept;
-    for (qsizetype i = 1; i < n; ++i) {
-        const PlacedItem& item = items.at(i);
-        if (i % kGroup != 0 && (item.length >= kKeptLength || !followsOn(items.at(i - 1), item)))
-            kept.append(i);
-    }
-    const QVarLengthArray<quint64, 64>& widths = table.bits;
+    const QVarLengthArray<qsizetype, 8>& kept = survey.kept;
+    const QVarLengthArray<quint64, 64>& widths = survey.bits;
     m_widthCount = qint16(widths.size());
-    m_floatCount = quint16(table.floatCount);
-    m_narrow = fitNarrowCells(items, table);
+    m_floatCount = quint16(survey.floatCount);
+    m_narrow = survey.narrow;
     const qsizetype groups = groupCount();
     const int cellsPerWord = m_narrow ? kNarrowCellsPerWord : kCellsPerWord;
     // Made to its size: lines are kept as long as the layout, and resizing an empty list would
     // round its room up.
     m_words = QList<quint64>(widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
     quint64* words = m_words.data();
+    const PlacedItem* const data = items.constData();
     for (qsizetype w = 0; w < m_floatCount; ++w)
-        words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths.at(w))))) << (32 * (w % 2));
+        words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths[w])))) << (32 * (w % 2));
     std::copy(widths.cbegin() + m_floatCount, widths.cend(), words + (m_floatCount + 1) / 2);
     qsizetype keptBefore = 0;
     for (qsizetype g = 0; g < groups; ++g) {
-        const PlacedItem& item = items.at(g * kGroup);
-        while (keptBefore < kept.size() && kept.at(keptBefore) < g * kGroup)
+        const PlacedItem& item = data[g * kGroup];
+        while (keptBefore < kept.size() && kept[keptBefore] < g * kGroup)
             ++keptBefore;
         words[groupWord(g)] = bitsOf(item.x);
         words[groupWord(g) + 1] = startWord(item, keptBefore);
     }
     for (qsizetype k = 0; k < kept.size(); ++k) {
-        const PlacedItem& item = items.at(kept.at(k));
+        const PlacedItem& item = data[kept[k]];
         words[keptWord(k)] = bitsOf(item.x);
         words[keptWord(k) + 1] = startWord(item, 0);
     }
@@ -221,16 +232,16 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     Q_ASSERT(cells == words + cellWord());
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const PlacedItem& item = items.at(i);
-        const bool isKeptItem = nextKept < kept.size() && kept.at(nextKept) == i;
+        const PlacedItem& item = data[i];
+        const bool isKeptItem = nextKept < kept.size() && kept[nextKept] == i;
         nextKept += isKeptItem ? 1 : 0;
         if (m_narrow) {
-            const quint8 narrow = quint8(table.indices.at(i) | (narrowKindOf(item.kind) << kNarrowKindShift)
+            const quint8 narrow = quint8(survey.widthIndex(i) | (narrowKindOf(item.kind) << kNarrowKindShift)
                 | (isKeptItem ? kNarrowKeptBit : 0));
             cells[i / kNarrowCellsPerWord] |= quint64(narrow) << (8 * (i % kNarrowCellsPerWord));
             continue;
         }
-        const Cell width = table.indices.at(i);
+        const Cell width = survey.widthIndex(i);
         const Cell length = item.length < kKeptLength ? Cell(item.length) : kKeptLength;
         Cell cell = Cell(width | (item.kind << kKindShift) | (length << kLengthShift));
         if (item.rightToLeft)
@@ -285,6 +296,61 @@ quint16 PlacedItems::cellAt(qsizetype i) const
 bool PlacedItems::isKept(qsizetype i) const
 {
     return cellAt(i) & kKeptBit;
+}
+
+bool PlacedItems::singleLeftToRight(qsizetype first, qsizetype count) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= m_size);
+    if (m_narrow)
+        return true;
+    for (qsizetype i = first; i < first + count; ++i) {
+        if (isWhole()) {
+            PlacedItem item;
+            readWhole(i, item);
+            if (item.length != 1 || item.rightToLeft)
+                return false;
+            continue;
+        }
+        const Cell cell = cellAt(i);
+        if ((cell >> kLengthShift) != 1 || (cell & kRightToLeftBit))
+            return false;
+    }
+    return true;
+}
+
+void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= m_size);
+    if (count == 0)
+        return;
+    if (isWhole()) {
+        PlacedItem item;
+        for (qsizetype k = 0; k < count; ++k) {
+            readWhole(first + k, item);
+            out[k] = item.x;
+        }
+        return;
+    }
+    // As the iterator reads them: from the group's first item, each x the one before plus its
+    // width but where an item is kept.
+    qsizetype i = first / kGroup * kGroup;
+    qsizetype nextKept = qsizetype(quint16(m_words.at(groupWord(i / kGroup) + 1) >> kKeptBeforeShift));
+    double x = valueOf(m_words.at(groupWord(i / kGroup)));
+    const qsizetype end = first + count;
+    for (;;) {
+        const Cell cell = cellAt(i);
+        if (i >= first)
+            out[i - first] = x;
+        if (++i == end)
+            return;
+        const double width = widthAt(cell & kWidthMask);
+        if (i % kGroup == 0)
+            x = valueOf(m_words.at(groupWord(i / kGroup)));
+        else if (isKept(i))
+            x = valueOf(m_words.at(keptWord(nextKept++)));
+        else
+            x = x + width;
+    }
 }
 
 PlacedItem PlacedItems::at(qsizetype i) const

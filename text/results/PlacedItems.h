@@ -119,6 +119,13 @@ public:
     /// At item `i` (0 to size), read in order from there.
     const_iterator from(qsizetype i) const { return const_iterator(this, i); }
 
+    /// Whether items `first` to `first + count` (which must exist) each cover one character and
+    /// run left to right: the cells answer without the items being read, at once when narrow.
+    bool singleLeftToRight(qsizetype first, qsizetype count) const;
+    /// Writes to `out` the x of items `first` to `first + count` (which must exist), the same
+    /// values reading them in order gives, by reading no more of each than its x and width.
+    void leftEdges(qsizetype first, qsizetype count, double* out) const;
+
     /// The items as a plain list.
     QList<PlacedItem> toList() const;
     /// Adds an item at the end (builds the line's cells again: for short lines put together by hand).

@@ -30,17 +30,21 @@ void Builder::mapShapedText(QStringView span, bool uppercase)
     // Grown once: an uppercased character may take more units, which grow them further.
     m_shaped.reserve(length);
     m_sourceOf.reserve(std::size_t(length));
+    if (!uppercase) {
+        // Unit for unit, the non-breaking hyphens shaped as hyphens: copied whole, as a unit at a
+        // time would cost a call each.
+        m_shaped.append(span);
+        m_shaped.replace(QChar(kNonBreakingHyphen), QChar(u'-'));
+        m_sourceOf.resize(std::size_t(length));
+        std::iota(m_sourceOf.begin(), m_sourceOf.end(), 0);
+        return;
+    }
     for (int k = 0; k < length;) {
         const bool pair = span[k].isHighSurrogate() && k + 1 < length && span[k + 1].isLowSurrogate();
         const QStringView source = span.sliced(k, pair ? 2 : 1);
         if (!pair && source[0] == kNonBreakingHyphen) {
             m_shaped.append(u'-');
             m_sourceOf.push_back(k);
-        } else if (!uppercase) {
-            // Appended as it stands: a copy per character would cost an allocation each.
-            for (int u = 0; u < source.size(); ++u)
-                m_sourceOf.push_back(k + u);
-            m_shaped.append(source);
         } else {
             const QString piece = source.toString().toUpper();
             const bool unitByUnit = pair && piece.size() == 2;
@@ -103,6 +107,11 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
 
     const int spanLength = int(span.size());
     const int total = int(m_shaped.size());
+    // The variant of the last item made: most items of a span share one, found again without
+    // comparing it field by field (see variantFor).
+    int lastFormat = -1;
+    int lastFace = -1;
+    int lastVariant = -1;
     const QStringView shaped(m_shaped);
     int segmentStart = 0;
     while (segmentStart < total) {
@@ -134,7 +143,12 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 const int itemStart = m_itemX.empty() ? sourceStart : source;
                 itemSource = source;
                 const int itemFormat = formatOf ? formatOf(itemStart) : format;
-                ShapedItem& item = appendEmptyItem(variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]));
+                if (itemFormat != lastFormat || glyph.face != lastFace || !isLastVariantStable(lastVariant)) {
+                    lastVariant = variantFor(itemFormat, m, cache.faces[std::size_t(glyph.face)]);
+                    lastFormat = itemFormat;
+                    lastFace = glyph.face;
+                }
+                ShapedItem& item = appendEmptyItem(lastVariant);
                 item.start = itemStart;
                 leftToRight = leftToRight && (m_itemX.empty() || glyph.x >= m_itemX.back());
                 m_itemX.push_back(glyph.x);

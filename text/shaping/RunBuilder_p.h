@@ -96,6 +96,15 @@ public:
 private:
     /// Fills the shaped string of a span (capitals, "-" for a non-breaking hyphen)
     /// and the span index of each of its units' source character.
+    /// Whether `variant` is still the last variant and variantFor would give it again for the
+    /// arguments it was made or found for: its size and offset are numbers (a NaN matches nothing).
+    bool isLastVariantStable(int variant) const
+    {
+        if (variant < 0 || variant != int(m_result.variants.size()) - 1)
+            return false;
+        const Variant& v = m_result.variants.at(variant);
+        return v.size == v.size && v.baselineOffset == v.baselineOffset;
+    }
     void mapShapedText(QStringView span, bool uppercase);
     /// End of the segment of the shaped string that starts at `segmentStart`: a
     /// space alone, or a word up to the next space, cut once it is

@@ -8,8 +8,12 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 namespace qv::text {
 
@@ -75,6 +79,78 @@ GlyphClusters glyphClusters(const QTextLine& line, const QString& text)
         i += units;
     }
     return clusters;
+}
+
+/// A word as any thread shaped it: its glyphs name their faces by index in `faces`.
+struct SharedWord
+{
+    std::vector<CachedGlyph> glyphs;
+    std::vector<FaceKey> faces;
+    double width = 0;
+};
+
+/// The words shaped on every thread, by face, flags and text, in shards each under a lock of its
+/// own so that threads missing words at once seldom wait for one another. A thread asks only for
+/// the words its own cache lacks, so the locks are taken about once a distinct word per thread.
+class SharedWords
+{
+public:
+    /// Words kept in one shard; a full one is emptied before the next word goes in.
+    static constexpr std::size_t kMaxShardWords = ShapeCache::kMaxCachedWords / 16;
+
+    /// The process's words; never destroyed, so that a thread still shaping at exit finds them.
+    static SharedWords& instance()
+    {
+        static SharedWords* const words = new SharedWords;
+        return *words;
+    }
+
+    /// The word of `key`; null when no thread has shaped it.
+    std::shared_ptr<const SharedWord> find(const QString& key)
+    {
+        Shard& shard = shardOf(key);
+        const std::lock_guard lock(shard.mutex);
+        const auto it = shard.words.find(key);
+        return it == shard.words.end() ? nullptr : it->second;
+    }
+    /// Keeps `word` under `key`, unless another thread put one there first.
+    void insert(const QString& key, std::shared_ptr<const SharedWord> word)
+    {
+        Shard& shard = shardOf(key);
+        const std::lock_guard lock(shard.mutex);
+        if (shard.words.size() >= kMaxShardWords)
+            shard.words.clear();
+        shard.words.try_emplace(key, std::move(word));
+    }
+    /// Empties every shard and gives back its room.
+    void clear()
+    {
+        for (Shard& shard : m_shards) {
+            const std::lock_guard lock(shard.mutex);
+            std::unordered_map<QString, std::shared_ptr<const SharedWord>>().swap(shard.words);
+        }
+    }
+
+private:
+    static constexpr std::size_t kShards = 16;
+    struct Shard
+    {
+        std::mutex mutex;
+        std::unordered_map<QString, std::shared_ptr<const SharedWord>> words;
+    };
+    Shard& shardOf(const QString& key) { return m_shards[qHash(key) % kShards]; }
+
+    std::array<Shard, kShards> m_shards;
+};
+
+/// The key of a word in `font` shaped from `face` with `flags`: what decides its glyphs.
+QString sharedKey(const FaceKey& face, ShapingFlags flags, QStringView word)
+{
+    const QChar switches(u'0' + (flags.ligatures ? 1 : 0) + (flags.smallCaps ? 2 : 0));
+    QString key;
+    key.reserve(face.family.size() + face.style.size() + word.size() + 3);
+    key.append(face.family).append(QChar(0)).append(face.style).append(QChar(0)).append(switches).append(word);
+    return key;
 }
 
 } // namespace
@@ -179,10 +255,21 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         return *found;
     }
     ++wordMisses;
-    std::vector<CachedGlyph> glyphs;
-    double width = 0;
-    shapeWithTextLayout(word.toString(), font, requested, glyphs, faces, width);
-    return words.insert(fontId, word, glyphs, width);
+    const FontEntry& entry = fonts[std::size_t(fontId)];
+    const QString key = sharedKey(entry.face, entry.flags, word);
+    SharedWords& shared = SharedWords::instance();
+    std::shared_ptr<const SharedWord> known = shared.find(key);
+    if (!known) {
+        auto made = std::make_shared<SharedWord>();
+        shapeWithTextLayout(word.toString(), font, requested, made->glyphs, made->faces, made->width);
+        known = made;
+        shared.insert(key, std::move(made));
+    }
+    // Its faces numbered as this thread numbers them.
+    std::vector<CachedGlyph> glyphs = known->glyphs;
+    for (CachedGlyph& glyph : glyphs)
+        glyph.face = faceSlot(faces, known->faces[std::size_t(glyph.face)]);
+    return words.insert(fontId, word, glyphs, known->width);
 }
 
 double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)
@@ -203,10 +290,15 @@ double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& request
 
 void ShapeCache::trim()
 {
-    if (words.size() <= kMaxCachedWords)
+    if (words.size() <= maxWords)
         return;
     words.clear();
     pairs = emptyPairMap();
+}
+
+void ShapeCache::clearShared()
+{
+    SharedWords::instance().clear();
 }
 
 void ShapeCache::clear()

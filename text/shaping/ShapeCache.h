@@ -70,18 +70,23 @@ struct ShapeCache
 
     /// Id of a shaping font, appending it when no entry has the same face and flags.
     int fontId(const FaceKey& face, ShapingFlags flags);
-    /// The word shaped in `font` (the font of `fontId`). The reference stays valid
-    /// until `words` is emptied; for a word longer than kMaxCachedWordLength it is
-    /// `scratch`, which the next long word overwrites.
+    /// The word shaped in `font` (the font of `fontId`, made from its face and flags). The
+    /// reference stays valid until `words` is emptied; for a word longer than
+    /// kMaxCachedWordLength it is `scratch`, which the next long word overwrites. A word this
+    /// thread has not met is taken from the words every thread shaped, and shaped (and put
+    /// there) only when no thread has: the threads that shape paragraphs ahead would otherwise
+    /// each shape a book's words anew.
     const ShapedWord& shapeWord(int fontId, const QFont& font, const FaceKey& requested, QStringView word);
     /// Kerning between two characters in font pixels; 0 when either is a surrogate.
     double kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right);
-    /// Empties `words` and `pairs` once `words` has grown past kMaxCachedWords;
+    /// Empties `words` and `pairs` once `words` has grown past `maxWords`;
     /// font ids and face indexes stay valid.
     void trim();
     /// Empties `words` and `pairs` and gives back their room; font ids and face indexes stay
     /// valid, and the next words are shaped afresh.
     void clear();
+    /// Empties the words every thread's cache takes from (see shapeWord) and gives back their room.
+    static void clearShared();
 
     std::vector<FontEntry> fonts;  ///< position = font id
     std::vector<FaceKey> faces;    ///< faces glyphs came from; position = face index
@@ -89,6 +94,9 @@ struct ShapeCache
     PairMap pairs;                 ///< key: font id << 32 | left << 16 | right
     ShapedWord scratch;            ///< result slot of long words, a view of `scratchGlyphs`
     std::vector<CachedGlyph> scratchGlyphs; ///< glyphs of the last long word
+    /// Words `words` holds before trim empties it: kMaxCachedWords, fewer on a thread whose
+    /// words mostly come from those every thread shares (a helper shaping ahead).
+    std::size_t maxWords = kMaxCachedWords;
     quint64 wordHits = 0;          ///< lookups answered from `words`
     quint64 wordMisses = 0;        ///< lookups that shaped a word (long words included)
 };
