@@ -136,6 +136,27 @@ void BM_DocumentInfoAfterAnEditInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentInfoAfterAnEditInProcess)->Unit(benchmark::kMicrosecond);
 
+// document_settings giving the book another title, and the layout it starts, until complete: a
+// setting no layout reads, which must lay nothing out again.
+void BM_TitleChangeOfTheBookInProcess(benchmark::State& state)
+{
+    const std::unique_ptr<qv::headless::HeadlessSession> owned = qv::bench::benchSessionWith(bookFile());
+    if (!owned || !owned->waitForLayout()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    qv::headless::HeadlessSession& session = *owned;
+    int edit = 0;
+    for (auto _ : state) {
+        const QJsonObject title { { "title", QStringLiteral("Book %1").arg(++edit) } };
+        if (!session.call(QStringLiteral("document_settings"), title).ok() || !session.waitForLayout()) {
+            state.SkipWithError("the edit failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_TitleChangeOfTheBookInProcess)->Unit(benchmark::kMillisecond);
+
 // pages add of 100 pages to the book, in this process: the one undo step and the answer listing
 // all 300 pages. Each addition is undone untimed, so every iteration starts from the book.
 void BM_PagesAddToBookInProcess(benchmark::State& state)

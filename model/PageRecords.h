@@ -2,6 +2,7 @@
 
 // Pages, masters, layers and ruler guides of a document.
 
+#include "core/ChunkedList.h"
 #include "core/Id.h"
 #include "core/Sides.h"
 #include "core/TextEnums.h"
@@ -44,6 +45,10 @@ struct Page
     /// Field by field; the size uses Qt's fuzzy size comparison.
     friend bool operator==(const Page&, const Page&) = default;
 };
+
+/// The document pages of a snapshot: their chunks are shared with the snapshots before and after
+/// an edit, so that adding or changing a page copies one chunk and not the whole list.
+using PageList = qv::core::ChunkedList<Page>;
 
 /// A master spread.
 struct Master

@@ -1,6 +1,7 @@
 #include "cli/mcp/McpServer.h"
 
 #include "cli/Version.h"
+#include "headless/session/HeadlessSession.h"
 #include "vocabulary/HelpSpec.h"
 #include "vocabulary/ToolDefinitions.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonParseError>
 
 #include <exception>
+#include <new>
 
 namespace qv::headless {
 
@@ -50,6 +52,18 @@ QJsonObject oversizedAnswer(qsizetype bytes, bool changedDocument)
         true);
 }
 
+// The tool answer when memory ran out during the call or while its answer was written. Whether the
+// document changed decides, as for an answer too long: an edit that stood is answered as done.
+QJsonObject unwrittenAnswer(bool changedDocument)
+{
+    if (changedDocument)
+        return toolResult(QStringLiteral("Done: the call succeeded and its changes stand (undo takes them back), "
+                                         "but there was not enough memory to write its answer. Ask the reading "
+                                         "tools for less at a time."),
+            false);
+    return toolResult(QLatin1String(HeadlessSession::kOutOfMemoryMessage), true);
+}
+
 } // namespace
 
 McpServer::McpServer(ToolSession& session)
@@ -79,14 +93,19 @@ QByteArray McpServer::handleMessage(const QByteArray& line)
         return jsonRpcResult(id, listTools());
     if (method == u"tools/call") {
         const quint64 stampBefore = m_session.documentStamp();
-        const QJsonObject result = toolsCall(params);
-        QByteArray response = jsonRpcResult(id, result);
-        if (response.size() > kMaxResponseLineBytes) {
-            const bool changed
-                = !result.value(QLatin1String("isError")).toBool() && m_session.documentStamp() != stampBefore;
-            response = jsonRpcResult(id, oversizedAnswer(response.size(), changed));
+        try {
+            const QJsonObject result = toolsCall(params);
+            QByteArray response = jsonRpcResult(id, result);
+            if (response.size() > kMaxResponseLineBytes) {
+                const bool changed
+                    = !result.value(QLatin1String("isError")).toBool() && m_session.documentStamp() != stampBefore;
+                response = jsonRpcResult(id, oversizedAnswer(response.size(), changed));
+            }
+            return response;
+        } catch (const std::bad_alloc&) {
+            // Writing a long answer can run out after the edit stood; the answer then says so.
+            return jsonRpcResult(id, unwrittenAnswer(m_session.documentStamp() != stampBefore));
         }
-        return response;
     }
     return jsonRpcError(*id, kMethodNotFound, QStringLiteral("Method not found: %1").arg(method));
 }
@@ -105,6 +124,8 @@ QJsonObject McpServer::callTool(const QString& name, const QJsonObject& argument
     // A tool that throws fails its call alone; the server and the run go on.
     try {
         return runTool(name, arguments);
+    } catch (const std::bad_alloc&) {
+        throw; // answered where the document's stamp before the call is known
     } catch (const std::exception& e) {
         return toolResult(QString::fromUtf8(e.what()), true);
     }

@@ -1,5 +1,6 @@
 #include "headless/text/TextRanges.h"
 
+#include "core/CheckedLists.h"
 #include "core/SpecialCharacters.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Readers.h"
@@ -95,7 +96,7 @@ bool readSearchRange(const qv::model::Story& story, const QJsonObject& args, boo
     const QJsonValue occurrence = args.value(kRangeOccurrenceKey);
     if (allowAll && occurrence.isString()
         && occurrence.toString().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
-        ranges.reserve(ranges.size() + offsets.size());
+        qv::core::reserveChecked(ranges, ranges.size() + offsets.size());
         for (const int offset : offsets)
             ranges.append({ offset, int(search.size()) });
         return true;

@@ -75,7 +75,7 @@ struct DescribeCache
     }
 
     bool pagesKnown = false; ///< `pages` were made
-    QList<qv::model::Page> pageList; ///< the pages `pages` describe
+    qv::model::PageList pageList; ///< the pages `pages` describe
     QList<qv::model::Master> masterList; ///< the masters `pages` name
     QSizeF pageSize; ///< the settings `pages` were made under
     bool facingPages = false; ///< see `pageSize`

@@ -4,6 +4,7 @@
 
 #include "headless/session/HeadlessSession.h"
 
+#include "core/CheckedLists.h"
 #include "headless/additions/SnapshotQueries.h"
 #include "headless/args/JsonHelpers.h"
 #include "headless/codec/Colors.h"
@@ -255,7 +256,7 @@ QJsonObject storyToJson(
     }
     if (!onPath) {
         insertCutIds(json, QStringLiteral("frames"), QStringLiteral("frame_count"),
-            QList<Id>(story.frames.cbegin(), story.frames.cend()));
+            qv::core::listFromRange(story.frames.cbegin(), story.frames.cend()));
         json.insert(QStringLiteral("pages"), pages);
     }
     if (offDocumentPages)

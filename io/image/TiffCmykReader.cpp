@@ -1,5 +1,6 @@
 #include "io/image/TiffCmykReader.h"
 
+#include "core/CheckedLists.h"
 #include "io/image/ImageBudget.h"
 #include "io/Inflate.h"
 #include "io/image/TiffLzw.h"
@@ -183,7 +184,7 @@ bool readTiffLayout(const char* data, qint64 length, bool* bigEndian, TiffLayout
                 tooMany = true;
                 return QList<quint32>();
             }
-            QList<quint32> values(count);
+            QList<quint32> values = qv::core::sizedList<quint32>(count);
             for (qint64 i = 0; i < count; ++i)
                 values[i] = value(i);
             return values;

@@ -1,5 +1,6 @@
 #include "model/document/FragmentInsertion.h"
 
+#include "core/CheckedLists.h"
 #include "model/document/Draft.h"
 #include "model/snapshot/IdRemap.h"
 #include "model/story/Story.h"
@@ -338,7 +339,7 @@ QList<Id> insertObjects(
 
     // Roots and their group members move with the offset; frame contents stay relative to their frame.
     QSet<Id> reachable;
-    QList<Id> pending(fragment.roots.crbegin(), fragment.roots.crend());
+    QList<Id> pending = qv::core::listFromRange(fragment.roots.crbegin(), fragment.roots.crend());
     while (!pending.isEmpty()) {
         const Id id = pending.takeLast();
         const auto index = objectIndex.constFind(id);

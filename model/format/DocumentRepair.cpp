@@ -1,5 +1,6 @@
 #include "model/format/DocumentRepair.h"
 
+#include "core/CheckedLists.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/format/JsonEncoding.h"
 #include "model/snapshot/Nesting.h"
@@ -843,9 +844,9 @@ private:
         index.reserve(records.size());
         for (qsizetype i = 0; i < records.size(); ++i)
             index.insert(records.at(i), i);
-        QList<QList<NestingLink>> parents(records.size());
-        QList<QList<std::pair<qsizetype, qsizetype>>> children(records.size()); // child, its link
-        QList<qsizetype> unplaced(records.size(), 0); // parents whose level is not known yet
+        auto parents = qv::core::sizedList<QList<NestingLink>>(records.size());
+        auto children = qv::core::sizedList<QList<std::pair<qsizetype, qsizetype>>>(records.size()); // child, its link
+        QList<qsizetype> unplaced = qv::core::sizedList<qsizetype>(records.size(), 0); // parents whose level is not known yet
         for (qsizetype i = 0; i < records.size(); ++i) {
             parents[i] = nestingParents(records.at(i));
             for (qsizetype k = 0; k < parents.at(i).size(); ++k) {
@@ -856,7 +857,7 @@ private:
                 ++unplaced[i];
             }
         }
-        QList<int> level(records.size(), 1);
+        QList<int> level = qv::core::sizedList(records.size(), 1);
         QList<qsizetype> ready;
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (unplaced.at(i) == 0)

@@ -4,6 +4,7 @@
 // style and property records. Writers are pure; readers follow the field, list
 // and record rules of model/JsonEncoding.h and never fail.
 
+#include "core/ChunkedList.h"
 #include "core/ColorValue.h"
 #include "core/Sides.h"
 #include "core/TabStop.h"
@@ -287,6 +288,15 @@ template<JsonWritableRecord T> QJsonValue toJ(const QList<T>& records)
     return array;
 }
 
+/// Records of a chunked list as an array in list order.
+template<JsonWritableRecord T> QJsonValue toJ(const qv::core::ChunkedList<T>& records)
+{
+    QJsonArray array;
+    for (const T& record : records)
+        array.append(toJ(record));
+    return array;
+}
+
 /// Reads records, each from a default-constructed one (types with other defaults overload this).
 template<JsonReadableRecord T> void readList(const QJsonValue& value, QList<T>& target)
 {
@@ -303,6 +313,17 @@ template<JsonReadableRecord T> void readField(JsonObjectCursor& cursor, const ch
 template<JsonReadableRecord T> void readField(JsonObjectCursor& cursor, const char* key, QList<T>& target)
 {
     readFieldWith(cursor, key, [&](const QJsonValue& value) { readList(value, target); });
+}
+
+/// Reads a record list field into a chunked list.
+template<JsonReadableRecord T>
+void readField(JsonObjectCursor& cursor, const char* key, qv::core::ChunkedList<T>& target)
+{
+    readFieldWith(cursor, key, [&](const QJsonValue& value) {
+        QList<T> records;
+        readList(value, records);
+        target = qv::core::ChunkedList<T>(records);
+    });
 }
 
 /// Reads an optional record property: a present key always sets it, from a default record.

@@ -1,5 +1,7 @@
 #include "model/geometry/TransformMath.h"
 
+#include "core/CheckedLists.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -133,13 +135,13 @@ QList<QPointF> distributeDeltas(const QList<QRectF>& rects, DistributeMode mode,
         }
     };
 
-    QList<qsizetype> order(count);
+    QList<qsizetype> order = qv::core::sizedList<qsizetype>(count);
     for (qsizetype i = 0; i < count; ++i)
         order[i] = i;
     std::stable_sort(
         order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return key(rects[a]) < key(rects[b]); });
 
-    QList<double> values(count, 0);
+    QList<double> values = qv::core::sizedList<double>(count, 0);
     if (mode == DistributeMode::spaceH || mode == DistributeMode::spaceV) {
         double extents = 0;
         double end = trail(rects[order.first()]);

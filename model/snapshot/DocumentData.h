@@ -60,7 +60,7 @@ public:
     quint64 swatchRevision = 0; ///< revision of the last commit that changed the swatch list
     qv::core::Id nextId = qv::core::kFirstFreeId; ///< next free record id
     DocumentSettings settings;
-    QList<Page> pages; ///< document pages in document order
+    PageList pages; ///< document pages in document order
     QList<Master> masters;
     QList<Layer> layers; ///< stacking order, bottom first
     QList<Guide> guides;

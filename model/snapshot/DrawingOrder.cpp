@@ -149,7 +149,7 @@ public:
             const Id masterPage = m_data.masterPageId(chain.at(level), side);
             if (masterPage == core::kNoId || masterPage == pageId)
                 continue;
-            const QRectF masterRect = m_layout.placements.value(masterPage).rect;
+            const QRectF masterRect = m_layout.value(masterPage).rect;
             const QPointF offset = pageRect.topLeft() - masterRect.topLeft();
             for (const Id id : m_order.byPage.value(masterPage)) {
                 if (m_order.overrides.contains({pageId, id}))
@@ -163,8 +163,8 @@ public:
     void addSpread(const SpreadLayout& spread)
     {
         for (const Id pageId : spread.pages) {
-            const auto it = m_layout.placements.constFind(pageId);
-            if (it == m_layout.placements.cend())
+            const auto* it = m_layout.find(pageId);
+            if (!it)
                 continue;
             addMasterItems(pageId, shownMaster(m_data, *it), it->side, it->rect);
             for (const Id id : m_order.byPage.value(pageId))
@@ -334,8 +334,8 @@ QList<DrawItem> DocumentData::masterItemsOfPage(Id pageId) const
 {
     const PageLayout& layout = pageLayoutCache();
     const ObjectOrder& order = objectOrderCache();
-    const auto it = layout.placements.constFind(pageId);
-    if (it == layout.placements.cend())
+    const auto* it = layout.find(pageId);
+    if (!it)
         return {};
     DrawListBuilder builder(*this, layout, order);
     builder.addMasterItems(pageId, shownMaster(*this, *it), it->side, it->rect);

@@ -129,7 +129,6 @@ DocumentData::DocumentData(const NewDocumentOptions& options)
     masters.append(master);
 
     const int documentPages = std::max(1, options.pages);
-    pages.reserve(documentPages);
     for (int i = 0; i < documentPages; ++i)
         pages.append(pageWithDefaults(next++, master.id, settings));
 

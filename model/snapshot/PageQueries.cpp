@@ -37,26 +37,23 @@ void placeSide(SpreadLayout& spread, Id pageId, const QSizeF& size)
     spread.bounds = spread.bounds.isNull() ? rect : spread.bounds.united(rect);
 }
 
-/// Numbers the document pages from index `from` on, those before it numbered already.
+/// Numbers the document pages from index `from` on, the `from` before it numbered already.
 void numberPages(const DocumentData& data, DocumentData::PageLayout& layout, int from)
 {
     const int count = int(data.pages.size());
-    layout.pageNumbers.resize(count);
-    layout.sectionStarts.resize(count);
     for (int i = from; i < count; ++i) {
         const Page& page = data.pages.at(i);
         if (i == 0) {
-            layout.pageNumbers[0] = page.section && !page.section->continueNumbering
-                ? page.section->startAt
-                : data.settings.startPageNumber;
-            layout.sectionStarts[0] = 0;
+            layout.pageNumbers.append(page.section && !page.section->continueNumbering ? page.section->startAt
+                                                                                      : data.settings.startPageNumber);
+            layout.sectionStarts.append(0);
         } else if (!page.section) {
-            layout.pageNumbers[i] = nextNumber(layout.pageNumbers.at(i - 1));
-            layout.sectionStarts[i] = layout.sectionStarts.at(i - 1);
+            layout.pageNumbers.append(nextNumber(layout.pageNumbers.constLast()));
+            layout.sectionStarts.append(layout.sectionStarts.constLast());
         } else {
-            layout.pageNumbers[i] = page.section->continueNumbering ? nextNumber(layout.pageNumbers.at(i - 1))
-                                                                    : page.section->startAt;
-            layout.sectionStarts[i] = i;
+            layout.pageNumbers.append(page.section->continueNumbering ? nextNumber(layout.pageNumbers.constLast())
+                                                                      : page.section->startAt);
+            layout.sectionStarts.append(i);
         }
     }
 }
@@ -114,7 +111,8 @@ void placeDocumentPages(const DocumentData& data, DocumentData::PageLayout& layo
             entry.position = k;
             entry.side = side;
             entry.rect = spread.pageRects.constLast();
-            layout.placements.insert(page.id, entry);
+            layout.pagePlacements.append(entry); // the groups hold the pages in index order
+            layout.pageIndexes.insert(page.id, pageIndex);
         }
         layout.spreads.append(spread);
     }
@@ -136,7 +134,7 @@ void placeMasterPages(const DocumentData& data, DocumentData::PageLayout& layout
             entry.position = k;
             entry.side = pageCount < 2 ? kPageSideSingle : (k == 0 ? kPageSideLeft : kPageSideRight);
             entry.rect = spread.pageRects.constLast();
-            layout.placements.insert(page.id, entry);
+            layout.masterPlacements.insert(page.id, entry);
         }
         layout.masterSpreads.insert(master.id, spread);
     }
@@ -155,51 +153,61 @@ DocumentData::PageLayout::Source layoutSource(const DocumentData& data)
         data.settings.startPageNumber };
 }
 
-/// Takes into `layout` what `basis` holds of the document pages before the first one that
-/// differs in `data`: the spreads before the one holding the last page both agree on, which more
-/// pages may join, with the numbers and placements of their pages. Returns the index of the first
-/// page still to number and place, the first of that spread; 0 when nothing is taken.
-int takeUnchangedSpreads(const DocumentData& data, const DocumentData::PageLayout& basis, DocumentData::PageLayout& layout)
+/// How much of a page layout a later snapshot keeps: the spreads before the one holding the last
+/// page both agree on, which more pages may join, and the pages they hold.
+struct KeptSpreads
+{
+    int spreads = 0; ///< spreads kept
+    int pages = 0; ///< document pages kept, those of the kept spreads; 0 when nothing is kept
+};
+
+/// What `data` keeps of `basis`, a page layout of an earlier snapshot.
+KeptSpreads keptSpreads(const DocumentData& data, const DocumentData::PageLayout& basis)
 {
     const DocumentData::PageLayout::Source& was = basis.source;
     if (was.pageSize != data.settings.pageSize || was.facingPages != data.settings.facingPages
         || was.allowShuffle != data.settings.allowShuffle || was.startPageNumber != data.settings.startPageNumber)
-        return 0;
-    const qsizetype common = std::mismatch(was.pages.cbegin(), was.pages.cend(), data.pages.cbegin(),
-        data.pages.cend(), sameForPageLayout).first - was.pages.cbegin();
+        return {};
+    // Chunks both page lists share hold equal pages: only the pages after them are compared, so
+    // that a page added to thousands compares a chunk of them, not all.
+    const qsizetype shared = was.pages.sharedPrefix(data.pages);
+    const qsizetype common = std::mismatch(was.pages.cbegin() + shared, was.pages.cend(),
+                                 data.pages.cbegin() + shared, data.pages.cend(), sameForPageLayout)
+                                 .first
+        - was.pages.cbegin();
     if (common == 0)
-        return 0;
-    const int spread = basis.placements.value(was.pages.at(common - 1).id).spread;
+        return {};
+    const int spread = basis.value(was.pages.at(common - 1).id).spread;
     if (spread <= 0 || spread >= basis.spreads.size())
-        return 0;
-    const int from = basis.placements.value(basis.spreads.at(spread).pages.constFirst()).pageIndex;
+        return {};
+    const int from = basis.value(basis.spreads.at(spread).pages.constFirst()).pageIndex;
     if (from <= 0 || from >= common)
-        return 0;
-    // Appended one by one: Qt's reserve and range copies do not report an allocation that
-    // fails, where growing by appending throws std::bad_alloc as the tools' calls expect.
-    for (int s = 0; s < spread; ++s)
-        layout.spreads.append(basis.spreads.at(s));
-    for (int i = 0; i < from; ++i) {
-        layout.pageNumbers.append(basis.pageNumbers.at(i));
-        layout.sectionStarts.append(basis.sectionStarts.at(i));
-    }
-    layout.placements = basis.placements;
-    for (qsizetype i = from; i < was.pages.size(); ++i)
-        layout.placements.remove(was.pages.at(i).id);
-    for (const SpreadLayout& master : basis.masterSpreads) {
-        for (const Id page : master.pages)
-            layout.placements.remove(page);
-    }
-    return from;
+        return {};
+    return { spread, from };
 }
 
+/// The page layout of `data`, built on `basis`, the layout of an earlier snapshot, when there is
+/// one: it shares the chunks of the spreads and pages kept, and of them copies only the chunks
+/// that hold the first spread and page placed again.
 std::shared_ptr<const DocumentData::PageLayout> buildPageLayout(
     const DocumentData& data, const DocumentData::PageLayout* basis)
 {
-    auto layout = std::make_shared<DocumentData::PageLayout>();
-    const int from = basis ? takeUnchangedSpreads(data, *basis, *layout) : 0;
-    numberPages(data, *layout, from);
-    placeDocumentPages(data, *layout, from);
+    const KeptSpreads kept = basis ? keptSpreads(data, *basis) : KeptSpreads();
+    auto layout = kept.pages > 0 ? std::make_shared<DocumentData::PageLayout>(*basis)
+                                 : std::make_shared<DocumentData::PageLayout>();
+    if (kept.pages > 0) {
+        const PageList& was = basis->source.pages;
+        for (qsizetype i = kept.pages; i < was.size(); ++i)
+            layout->pageIndexes.remove(was.at(i).id);
+        layout->spreads.remove(kept.spreads, layout->spreads.size() - kept.spreads);
+        layout->pagePlacements.remove(kept.pages, layout->pagePlacements.size() - kept.pages);
+        layout->pageNumbers.remove(kept.pages, layout->pageNumbers.size() - kept.pages);
+        layout->sectionStarts.remove(kept.pages, layout->sectionStarts.size() - kept.pages);
+        layout->masterSpreads.clear();
+        layout->masterPlacements.clear();
+    }
+    numberPages(data, *layout, kept.pages);
+    placeDocumentPages(data, *layout, kept.pages);
     placeMasterPages(data, *layout);
     layout->source = layoutSource(data);
     return layout;
@@ -221,6 +229,24 @@ double squaredDistance(const QRectF& rect, const QPointF& point)
 }
 
 } // namespace
+
+int DocumentData::PageLayout::PageIndexes::value(Id id) const
+{
+    return m_shards.isEmpty() ? -1 : m_shards.at(qsizetype(id % kShards)).value(id, -1);
+}
+
+void DocumentData::PageLayout::PageIndexes::insert(Id id, int index)
+{
+    if (m_shards.isEmpty())
+        m_shards.resize(kShards); // grows through Qt's checked path
+    m_shards[qsizetype(id % kShards)].insert(id, index);
+}
+
+void DocumentData::PageLayout::PageIndexes::remove(Id id)
+{
+    if (!m_shards.isEmpty())
+        m_shards[qsizetype(id % kShards)].remove(id);
+}
 
 void DocumentData::invalidatePageCache()
 {
@@ -257,8 +283,8 @@ const DocumentData::PageLayout& DocumentData::pageLayoutCache() const
 const Page* DocumentData::page(Id id) const
 {
     const PageLayout& layout = pageLayoutCache();
-    const auto it = layout.placements.constFind(id);
-    if (it == layout.placements.cend())
+    const auto* it = layout.find(id);
+    if (!it)
         return nullptr;
     if (it->pageIndex >= 0)
         return &pages.at(it->pageIndex);
@@ -268,14 +294,14 @@ const Page* DocumentData::page(Id id) const
 int DocumentData::pageIndex(Id id) const
 {
     const PageLayout& layout = pageLayoutCache();
-    return layout.placements.value(id).pageIndex;
+    return layout.value(id).pageIndex;
 }
 
 PagePlacement DocumentData::pagePlacement(Id id) const
 {
     const PageLayout& layout = pageLayoutCache();
-    const auto it = layout.placements.constFind(id);
-    if (it == layout.placements.cend())
+    const auto* it = layout.find(id);
+    if (!it)
         return {};
     PagePlacement placement;
     if (it->pageIndex >= 0) {
@@ -295,12 +321,12 @@ PagePlacement DocumentData::pagePlacement(Id id) const
 
 QRectF DocumentData::pageRect(Id id) const
 {
-    return pageLayoutCache().placements.value(id).rect;
+    return pageLayoutCache().value(id).rect;
 }
 
 int DocumentData::pageSide(Id id) const
 {
-    return pageLayoutCache().placements.value(id).side;
+    return pageLayoutCache().value(id).side;
 }
 
 QSizeF DocumentData::pageSize(Id id) const
@@ -339,8 +365,8 @@ QString DocumentData::pageLabelAt(int index) const
 QString DocumentData::pageLabel(Id id) const
 {
     const PageLayout& layout = pageLayoutCache();
-    const auto it = layout.placements.constFind(id);
-    if (it == layout.placements.cend())
+    const auto* it = layout.find(id);
+    if (!it)
         return {};
     if (it->pageIndex >= 0)
         return pageLabelAt(it->pageIndex);
@@ -359,14 +385,14 @@ int DocumentData::spreadCount() const
 
 int DocumentData::spreadIndexOf(Id id) const
 {
-    return pageLayoutCache().placements.value(id).spread;
+    return pageLayoutCache().value(id).spread;
 }
 
 SpreadLayout DocumentData::spreadOf(Id id) const
 {
     const PageLayout& layout = pageLayoutCache();
-    const auto it = layout.placements.constFind(id);
-    if (it == layout.placements.cend())
+    const auto* it = layout.find(id);
+    if (!it)
         return {};
     if (it->pageIndex >= 0)
         return layout.spreads.value(it->spread);

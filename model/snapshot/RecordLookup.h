@@ -11,8 +11,8 @@
 namespace qv::model {
 
 /// Index of the first record in `list` with that id; -1 when none.
-template<typename Record>
-int indexOfId(const QList<Record>& list, qv::core::Id id)
+template<typename List>
+int indexOfId(const List& list, qv::core::Id id)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).id == id)
@@ -22,16 +22,16 @@ int indexOfId(const QList<Record>& list, qv::core::Id id)
 }
 
 /// The first record in `list` with that id; null when none.
-template<typename Record>
-const Record* findById(const QList<Record>& list, qv::core::Id id)
+template<typename List>
+const typename List::value_type* findById(const List& list, qv::core::Id id)
 {
     const int index = indexOfId(list, id);
     return index < 0 ? nullptr : &list.at(index);
 }
 
 /// The first record in `list` with that id, writable (a shared list detaches); null when none.
-template<typename Record>
-Record* findById(QList<Record>& list, qv::core::Id id)
+template<typename List>
+typename List::value_type* findById(List& list, qv::core::Id id)
 {
     const int index = indexOfId(std::as_const(list), id);
     return index < 0 ? nullptr : &list[index];

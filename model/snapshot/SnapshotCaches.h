@@ -5,6 +5,7 @@
 // caches are the only state it writes, each under its own mutex.
 
 #include "core/CharFormat.h"
+#include "core/ChunkedList.h"
 #include "core/Id.h"
 #include "core/ParaFormat.h"
 #include "model/CharProps.h"
@@ -41,17 +42,56 @@ struct DocumentData::PageLayout
         QRectF rect; ///< the page in its spread's coordinates
     };
 
-    QList<SpreadLayout> spreads; ///< document spreads; the index is the spread index
+    /// Document page ids to their indexes, in shards that the layouts built one on another
+    /// share: a page added copies the shard its id falls in, not an entry for every page.
+    class PageIndexes
+    {
+    public:
+        /// Index of the document page with that id; -1 when there is none.
+        int value(core::Id id) const;
+        /// Files `id` under `index`, in place of what it was filed under.
+        void insert(core::Id id, int index);
+        /// Forgets `id`.
+        void remove(core::Id id);
+
+    private:
+        /// Shards of ids: a shard holds about a two-hundred-and-fifty-sixth of the pages, and a
+        /// layout copies as many shard handles.
+        static constexpr qsizetype kShards = 256;
+        QList<QHash<core::Id, int>> m_shards; ///< empty until the first page is filed
+    };
+
+    // The lists by page and spread index are chunked and the ids sharded, so that the layout of a
+    // snapshot with a page more, built on the one before, copies a chunk and a shard of each.
+    core::ChunkedList<SpreadLayout> spreads; ///< document spreads; the index is the spread index
     QHash<core::Id, SpreadLayout> masterSpreads; ///< one spread per master id
-    QHash<core::Id, Placement> placements; ///< every document page and every master page
-    QList<int> pageNumbers; ///< number of each document page, by page index
-    QList<int> sectionStarts; ///< index of the page that starts each page's section
+    core::ChunkedList<Placement> pagePlacements; ///< placement of each document page, by page index
+    PageIndexes pageIndexes; ///< document page id to its index
+    QHash<core::Id, Placement> masterPlacements; ///< placement of every master page
+    core::ChunkedList<int> pageNumbers; ///< number of each document page, by page index
+    core::ChunkedList<int> sectionStarts; ///< index of the page that starts each page's section
+
+    /// The placement of a document or master page; null when unknown.
+    const Placement* find(core::Id id) const
+    {
+        const int index = pageIndexes.value(id);
+        if (index >= 0)
+            return &pagePlacements.at(index);
+        const auto master = masterPlacements.constFind(id);
+        return master == masterPlacements.cend() ? nullptr : &*master;
+    }
+    /// The placement of a document or master page; the empty placement when unknown.
+    Placement value(core::Id id) const
+    {
+        const Placement* found = find(id);
+        return found ? *found : Placement();
+    }
 
     /// What a page layout was built from, which the layout of a later snapshot compares with
     /// its own to take over the spreads of the pages before the first one that differs.
     struct Source
     {
-        QList<Page> pages; ///< the document pages, shared with the snapshot
+        PageList pages; ///< the document pages, shared with the snapshot
         QSizeF pageSize; ///< the settings the layout reads
         bool facingPages = true; ///< see `pageSize`
         bool allowShuffle = true; ///< see `pageSize`

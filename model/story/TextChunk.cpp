@@ -1,5 +1,7 @@
 #include "model/story/TextChunk.h"
 
+#include "core/CheckedLists.h"
+
 #include <algorithm>
 
 namespace qv::model {
@@ -214,7 +216,7 @@ void appendChunk(QList<TextChunkPtr>& chunks, TextChunk&& chunk)
         return;
     }
     const qint64 pieces = (length + kCutPieceLength - 1) / kCutPieceLength;
-    chunks.reserve(chunks.size() + pieces);
+    qv::core::reserveChecked(chunks, chunks.size() + pieces);
     qsizetype runIndex = 0;
     int runStart = 0;
     for (qint64 c = 0; c < pieces; ++c) {

@@ -220,6 +220,12 @@ QImage Thumbnails::thumbnail(Id page, const QSize& size)
     return image;
 }
 
+QImage Thumbnails::heldThumbnail(Id page) const
+{
+    const auto found = d->entries.constFind(page);
+    return found == d->entries.constEnd() ? QImage() : found->image;
+}
+
 void Thumbnails::setQueueLimit(int limit)
 {
     d->queueLimit = std::max(1, limit);

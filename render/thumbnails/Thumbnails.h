@@ -63,6 +63,9 @@ public:
     /// size and no render runs for the page, the page is queued (or moved to the queue's newest
     /// end) for a render at this size. Null for an unknown page or an empty size.
     QImage thumbnail(core::Id page, const QSize& size);
+    /// The image held for the page, whatever its content key or size, without queuing a render;
+    /// null when none was made yet.
+    QImage heldThumbnail(core::Id page) const;
 
     /// At most `limit` requests (at least 1) wait for a render thread; the oldest go first. A
     /// view sets it to what it can show on two screens.

@@ -1,5 +1,6 @@
 #include "services/session/Salvage.h"
 
+#include "core/CheckedLists.h"
 #include "io/files/RegularFile.h"
 #include "model/LoadReport.h"
 #include "model/format/DocumentEnvelope.h"
@@ -203,7 +204,7 @@ QList<SalvageCutPoint> salvageCutPoints(const QByteArray& bytes, qsizetype scanE
         return {};
     // The tried indices run downwards: the cut point of index i lands at slot of its rank.
     const qsizetype lowest = indices.constLast();
-    QList<SalvageCutPoint> cuts(indices.size());
+    QList<SalvageCutPoint> cuts = qv::core::sizedList<SalvageCutPoint>(indices.size());
     scanCutPoints(
         bytes, end,
         [&](qsizetype index) {

@@ -444,7 +444,45 @@ private:
     int m_id = 0;
 };
 
+/// Room the out-of-memory tests leave a server beyond what it maps: far less than they ask for.
+constexpr qint64 kOutOfMemoryRoom = 160LL * 1024 * 1024;
+
+/// Limits the address space of the running `server` to what it maps now and `room` more.
+bool leaveRoom(const McpProgram& server, qint64 room)
+{
+    const qint64 mapped = qv::test::mappedBytes(QString::number(server.pid()));
+    const rlimit limit { rlim_t(mapped + room), rlim_t(mapped + room) };
+    return mapped > 0 && prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr) == 0;
+}
+
 } // namespace
+
+// A text frame whose story's layout needs more memory than the process may map: the answer tells
+// the truth about the document, which keeps the frame after a success and is as it was after an
+// error, and the server goes on. The layout's threads once ran out after the frame was added,
+// and the call answered that nothing was changed while the frame stayed.
+TEST(CliProgram, AnEditWhoseLayoutRunsOutOfMemoryAnswersWhatBecameOfTheDocument)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
+#else
+    McpProgram server;
+    ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
+    ASSERT_TRUE(leaveRoom(server, kOutOfMemoryRoom));
+
+    // Four million characters: their shaped lines take several times the room.
+    const QJsonObject frame { { "type", "text_frame" }, { "x", 50 }, { "y", 50 }, { "width", 400 },
+        { "height", 700 }, { "text", QString("Lorem ipsum dolor sit amet consectetur. ").repeated(100000) } };
+    const QJsonObject made = server.call("create_objects", { { "objects", QJsonArray { frame } } });
+    ASSERT_FALSE(made.isEmpty()) << server.ending();
+    const bool failed = made.value("isError").toBool();
+
+    const QJsonObject info = McpProgram::answerOf(server.call("document_info", {}));
+    EXPECT_EQ(info.value("stories").toArray().size(), failed ? 0 : 1);
+    EXPECT_EQ(info.value("can_undo").toBool(), !failed);
+    EXPECT_TRUE(server.endsWell()) << server.ending();
+#endif
+}
 
 // A batch that needs more memory than the process may map answers a tool error and leaves the
 // document as it was, on the running server with all its threads, and the server goes on.
@@ -463,14 +501,10 @@ TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
     ASSERT_EQ(McpProgram::answerOf(server.call("document_info", {})).value("page_count").toInt(), 4);
 
     // Far less room than the pages' layout takes, set on the server as it runs.
-    constexpr qint64 kRoom = 160LL * 1024 * 1024;
-    const qint64 mapped = qv::test::mappedBytes(QString::number(server.pid()));
-    ASSERT_GT(mapped, 0);
-    const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
-    ASSERT_EQ(prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr), 0);
+    ASSERT_TRUE(leaveRoom(server, kOutOfMemoryRoom));
 
     QJsonArray operations;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 100; ++i)
         operations.append(QJsonObject {
             { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
     const QJsonObject failed = server.call("batch", { { "operations", operations } });

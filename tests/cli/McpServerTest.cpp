@@ -281,3 +281,22 @@ TEST_F(McpServerTest, AnEditWhoseAnswerIsTooLongIsAnsweredAsDone)
     EXPECT_EQ(read.value("isError"), true);
     EXPECT_TRUE(firstText(read).startsWith("The answer is "));
 }
+
+TEST_F(McpServerTest, MemoryRunningOutAfterAnEditStoodIsAnsweredAsDone)
+{
+    // As when the answer of an edit that stood cannot be written: the call must not read as failed.
+    session.tools["pages"] = [this](const QJsonObject&) -> ToolSession::Result {
+        ++session.stamp;
+        throw std::bad_alloc();
+    };
+    const QJsonObject done = callResult(R"({"name":"pages","arguments":{"op":"add"}})");
+    EXPECT_FALSE(done.value("isError").toBool());
+    EXPECT_TRUE(firstText(done).startsWith("Done: the call succeeded and its changes stand")) << qPrintable(firstText(done));
+
+    // Nothing changed: a failure in words, not the exception's name.
+    session.tools["pages"] = [](const QJsonObject&) -> ToolSession::Result { throw std::bad_alloc(); };
+    const QJsonObject failed = callResult(R"({"name":"pages","arguments":{"op":"list"}})");
+    EXPECT_EQ(failed.value("isError"), true);
+    EXPECT_TRUE(firstText(failed).startsWith("There was not enough memory for this call")) << qPrintable(firstText(failed));
+    EXPECT_EQ(respond(R"({"id":1,"method":"ping"})").value("result"), QJsonObject());
+}

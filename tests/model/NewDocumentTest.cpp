@@ -101,7 +101,7 @@ TEST(NewDocument, IdsFollowIntentFacingPagesAndPageCount)
         EXPECT_EQ(data.layers[0].id, c.layer);
         EXPECT_EQ(data.masters[0].id, c.layer + 1);
         EXPECT_EQ(pageIds(data.masters[0].pages), c.masterPages);
-        EXPECT_EQ(pageIds(data.pages), c.documentPages);
+        EXPECT_EQ(pageIds(data.pages.toList()), c.documentPages);
         EXPECT_EQ(data.nextId, c.nextId);
     }
 }
@@ -222,7 +222,7 @@ TEST(NewDocument, SettingsAreCarriedIntoTheSnapshotAndItsPages)
 
     EXPECT_TRUE(data.settings == options.settings);
     QList<Page> all = data.masters[0].pages;
-    all.append(data.pages);
+    all.append(data.pages.toList());
     for (const Page& page : all) {
         SCOPED_TRACE(page.id);
         EXPECT_FALSE(page.size.has_value());

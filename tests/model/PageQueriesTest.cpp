@@ -640,7 +640,7 @@ namespace {
 struct PageListEdit
 {
     const char* name;
-    std::function<void(QList<Page>&)> apply;
+    std::function<void(PageList&)> apply;
 };
 
 /// Every answer of the page layout of `data`, one line a page and a spread.
@@ -690,21 +690,21 @@ TEST(PageLayoutTest, ALayoutBuiltOnTheOneBeforeAnswersAsOneBuiltAfresh)
         return page;
     };
     const QList<PageListEdit> edits {
-        { "append one", [&](QList<Page>& pages) { pages.append(newPage(200)); } },
-        { "append two", [&](QList<Page>& pages) { pages << newPage(200) << newPage(201); } },
-        { "insert first", [&](QList<Page>& pages) { pages.prepend(newPage(200)); } },
-        { "insert in the middle", [&](QList<Page>& pages) { pages.insert(3, newPage(200)); } },
-        { "remove the last", [](QList<Page>& pages) { pages.removeLast(); } },
-        { "remove the third", [](QList<Page>& pages) { pages.removeAt(2); } },
-        { "keep the fifth with the fourth", [](QList<Page>& pages) { pages[4].keepWithPrevious = true; } },
-        { "keep the last with the one before", [](QList<Page>& pages) { pages.last().keepWithPrevious = true; } },
-        { "a section on the fourth", [](QList<Page>& pages) {
+        { "append one", [&](PageList& pages) { pages.append(newPage(200)); } },
+        { "append two", [&](PageList& pages) { pages << newPage(200) << newPage(201); } },
+        { "insert first", [&](PageList& pages) { pages.prepend(newPage(200)); } },
+        { "insert in the middle", [&](PageList& pages) { pages.insert(3, newPage(200)); } },
+        { "remove the last", [](PageList& pages) { pages.removeLast(); } },
+        { "remove the third", [](PageList& pages) { pages.removeAt(2); } },
+        { "keep the fifth with the fourth", [](PageList& pages) { pages[4].keepWithPrevious = true; } },
+        { "keep the last with the one before", [](PageList& pages) { pages.last().keepWithPrevious = true; } },
+        { "a section on the fourth", [](PageList& pages) {
              Section section;
              section.startAt = 10;
              pages[3].section = section;
          } },
-        { "an own size on the sixth", [](QList<Page>& pages) { pages[5].size = QSizeF(300, 500); } },
-        { "every page removed", [](QList<Page>& pages) { pages.clear(); } },
+        { "an own size on the sixth", [](PageList& pages) { pages[5].size = QSizeF(300, 500); } },
+        { "every page removed", [](PageList& pages) { pages.clear(); } },
     };
     struct Settings
     {

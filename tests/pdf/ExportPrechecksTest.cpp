@@ -31,9 +31,11 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 std::shared_ptr<const qv::model::DocumentData> twoPages()
 {
     auto data = std::make_shared<qv::model::DocumentData>();
-    data->pages.resize(2); // made in place: copying a page trips a false uninitialised warning of gcc
-    for (int i = 0; i < 2; ++i)
-        data->pages[i].id = qv::core::Id(100 + i);
+    for (int i = 0; i < 2; ++i) {
+        qv::model::Page page;
+        page.id = qv::core::Id(100 + i);
+        data->pages.append(page);
+    }
     return data;
 }
 

@@ -324,6 +324,16 @@ TEST_F(ThreeStories, EachKindOfChangeMarksItsStories)
         { "table of contents definition",
             [&](qv::model::Draft& draft) { draft.data.settings.tocs.append(qv::model::TocSpec()); }, true, {},
             false },
+        // Neither do the title, the units or how guides show.
+        { "title, units and guides",
+            [&](qv::model::Draft& draft) {
+                qv::model::DocumentSettings& settings = draft.data.settings;
+                settings.title = QStringLiteral("Annual Report");
+                settings.horizontalUnit = qv::core::Unit::pt;
+                settings.guidesLocked = true;
+                settings.guideColor = Qt::red;
+            },
+            true, {}, false },
         { "no change information",
             [&](qv::model::Draft& draft) {
                 draft.story(storyA)->insert(0, qv::model::makeStoryText(QStringLiteral("x"), {}));

@@ -1138,7 +1138,7 @@ protected:
     QString pageMoved()
     {
         // A page moved with its frame: the thread keeps its order, the frame its page.
-        const QList<model::Page>& pages = fixture.data()->pages;
+        const model::PageList& pages = fixture.data()->pages;
         const core::Id page = pages.at(draw(0, int(pages.size()) - 1)).id;
         fixture.document->movePages({ page }, draw(0, int(pages.size())));
         return QStringLiteral("page moved");
@@ -1432,7 +1432,7 @@ protected:
     {
         // The running foot overridden on a page, the override removed, or the master taken
         // off a page and given back.
-        const QList<model::Page>& pages = fixture.data()->pages;
+        const model::PageList& pages = fixture.data()->pages;
         const core::Id page = pages.at(draw(0, int(pages.size()) - 1)).id;
         switch (draw(0, 2)) {
         case 0:

@@ -4,6 +4,7 @@
 
 #include "text/compose/FrameResults.h"
 
+#include "core/CheckedLists.h"
 #include "core/WorkOnPool.h"
 
 #include "model/snapshot/DocumentData.h"
@@ -233,7 +234,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
             const int lines = record.placed.count;
             const qsizetype slot = slotOf(record.placed.column, firstColumn, count);
             if (!record.anchored.isEmpty())
-                placedAt.fill(-1, lines);
+                qv::core::fillChecked(placedAt, -1, lines);
             for (qsizetype l = 0; slot >= 0 && l < lines; ++l) {
                 if (!placedAt.isEmpty())
                     placedAt[l] = int(columns[slot].lines.size());
@@ -243,7 +244,7 @@ QList<ColumnContent> collectColumns(const StoryLayout& story, qsizetype from, in
             const ComposedParagraph& composed = *record.composed;
             const bool placesAsked = !composed.rules.isEmpty() || !record.anchored.isEmpty();
             if (placesAsked)
-                placedAt.fill(-1, composed.lines.size());
+                qv::core::fillChecked(placedAt, -1, composed.lines.size());
             for (qsizetype l = 0; l < composed.lines.size(); ++l) {
                 const qsizetype slot = slotOf(columnOf(record, l), firstColumn, count);
                 if (slot < 0)
@@ -324,18 +325,18 @@ ColumnOffsets justifyColumn(const ColumnContent& content, model::VerticalJustifi
 {
     ColumnOffsets offsets;
     const qsizetype count = content.lines.size();
-    offsets.lines.fill(0, count);
+    qv::core::fillChecked(offsets.lines, 0.0, count);
     if (free <= kMinFreeSpace)
         return offsets;
     switch (mode) {
     case model::VerticalJustification::top:
         break;
     case model::VerticalJustification::center:
-        offsets.lines.fill(free / 2, count);
+        qv::core::fillChecked(offsets.lines, free / 2, count);
         offsets.other = free / 2;
         break;
     case model::VerticalJustification::bottom:
-        offsets.lines.fill(free, count);
+        qv::core::fillChecked(offsets.lines, free, count);
         offsets.other = free;
         break;
     case model::VerticalJustification::justify: {

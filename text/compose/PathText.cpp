@@ -3,6 +3,8 @@
 // path's direction there. Whatever does not fit on that one line is overset.
 
 #include "model/geometry/ObjectGeometry.h"
+
+#include "core/CheckedLists.h"
 #include "model/geometry/PathWalker.h"
 #include "model/geometry/WalkedOutline.h"
 #include "model/snapshot/DocumentData.h"
@@ -43,10 +45,10 @@ qv::model::PathWalker::Point spotAt(const qv::model::PathWalker& path, double p)
 QList<double> curvatureShifts(const ComposedLine& line, const qv::model::PathWalker& path, double pathStart,
     double pathEnd, bool flipped, double spacing)
 {
-    QList<double> extra(line.items.size(), 0.0);
+    QList<double> extra = qv::core::sizedList(line.items.size(), 0.0);
     if (spacing == 0)
         return extra;
-    QList<int> order(line.items.size());
+    QList<int> order = qv::core::sizedList<int>(line.items.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
         [&](int a, int b) { return line.items.at(a).x < line.items.at(b).x; });

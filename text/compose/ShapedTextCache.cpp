@@ -1,5 +1,6 @@
 #include "text/compose/ShapedTextCache.h"
 
+#include "core/CheckedLists.h"
 #include "core/HeldAlone.h"
 #include "core/SpecialCharacters.h"
 #include "model/geometry/ObjectGeometry.h"
@@ -365,7 +366,7 @@ namespace {
 template<typename T>
 QList<T> ownCopy(const QList<T>& list)
 {
-    return list.isEmpty() ? QList<T>() : QList<T>(list.cbegin(), list.cend());
+    return list.isEmpty() ? QList<T>() : qv::core::listFromRange(list.cbegin(), list.cend());
 }
 
 /// `text` in an allocation of the calling thread's own.

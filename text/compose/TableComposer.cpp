@@ -2,6 +2,7 @@
 
 #include "text/compose/TableComposer.h"
 
+#include "core/CheckedLists.h"
 #include "core/ParaFormat.h"
 #include "model/Table.h"
 #include "model/snapshot/DocumentData.h"
@@ -275,11 +276,11 @@ struct SliceInputs
 QList<bool> unchangedRows(const TableLayout& table, const TablePlacement& earlier, int columns)
 {
     const qsizetype rows = table.rowHeights.size();
-    QList<bool> kept(rows, false);
+    QList<bool> kept = qv::core::sizedList(rows, false);
     if (earlier.rowHeights.size() != rows || earlier.cells.size() != table.cells.size() || columns < 1)
         return kept;
     if (earlier.rowHeights.isSharedWith(table.rowHeights)) {
-        kept.fill(true);
+        qv::core::fillChecked(kept, true);
     } else {
         for (qsizetype r = 0; r < rows; ++r)
             kept[r] = earlier.rowHeights.at(r) == table.rowHeights.at(r);

@@ -187,17 +187,30 @@ struct ChangeFlags
     bool rebuildPlan = false; ///< the story plan must be made again
 };
 
-/// Whether two settings differ in what composition reads. Table-of-contents definitions only say
-/// how to write a story's text again, so storing one lays nothing out afresh.
+/// `settings` with what no layout reads put back to its default: the title and the units, guide
+/// colours and preflight profile are the document's and the desktop's, and a table-of-contents
+/// definition only says how to write a story's text again, so changing one lays nothing out.
+qv::model::DocumentSettings settingsLayoutReads(const qv::model::DocumentSettings& settings)
+{
+    const qv::model::DocumentSettings defaults;
+    qv::model::DocumentSettings read = settings;
+    read.title = defaults.title;
+    read.tocs = defaults.tocs;
+    read.horizontalUnit = defaults.horizontalUnit;
+    read.verticalUnit = defaults.verticalUnit;
+    read.preflight = defaults.preflight;
+    read.displayQuality = defaults.displayQuality;
+    read.guidesLocked = defaults.guidesLocked;
+    read.marginColor = defaults.marginColor;
+    read.columnColor = defaults.columnColor;
+    read.guideColor = defaults.guideColor;
+    return read;
+}
+
+/// Whether two settings differ in what composition reads.
 bool layoutSettingsDiffer(const qv::model::DocumentSettings& older, const qv::model::DocumentSettings& newer)
 {
-    if (older.tocs == newer.tocs)
-        return !(older == newer);
-    qv::model::DocumentSettings olderRest = older;
-    qv::model::DocumentSettings newerRest = newer;
-    olderRest.tocs.clear();
-    newerRest.tocs.clear();
-    return !(olderRest == newerRest);
+    return !(settingsLayoutReads(older) == settingsLayoutReads(newer));
 }
 
 /// Whether `change` touches what the story plan is made of everywhere; `settingsChanged` says

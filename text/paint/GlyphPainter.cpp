@@ -1,5 +1,6 @@
 #include "text/paint/GlyphPainter.h"
 
+#include "core/CheckedLists.h"
 #include "text/fonts/FaceMetrics.h"
 #include "text/fonts/FontRegistry.h"
 #include "text/fonts/FontTypes.h"
@@ -363,7 +364,7 @@ QList<QPointF> runGlyphPositions(const ComposedLine& line, const GlyphRun& run)
     // item-aligned glyphs read their items in order, each made from the one before it; reading
     // an item by its index adds up the advances before it.
     const qsizetype count = run.itemAligned + run.positions.size();
-    QList<QPointF> out(count);
+    QList<QPointF> out = qv::core::sizedList<QPointF>(count);
     if (count == 0)
         return out;
     QPointF* to = out.data();

@@ -26,8 +26,12 @@ public:
     virtual QString id() const = 0;
     /// The translated title: the dock title and the text of the show action.
     virtual QString title() const = 0;
-    /// The widget to dock; null when there is none or it was destroyed.
+    /// The widget to dock; null when there is none, it was destroyed, or it is not built yet.
     virtual QWidget* widget() const = 0;
+    /// Whether the panel's interface is built; a panel may wait until the shell first shows it.
+    virtual bool isBuilt() const { return true; }
+    /// Builds the interface of a panel that waits to be shown first; nothing for one already built.
+    virtual void ensureBuilt() { }
     /// The Qt dock area the panel starts in (1 left, 2 right, 4 top, 8 bottom; any other value is
     /// treated as right; 0 for a panel that is not docked).
     virtual int defaultArea() const = 0;

@@ -1,5 +1,6 @@
 #include "io/textimport/convert/FragmentBuilder.h"
 
+#include "core/CheckedLists.h"
 #include "core/SpecialCharacters.h"
 
 namespace qv::io {
@@ -73,7 +74,7 @@ void FragmentBuilder::appendFootnote(const model::StoryFragment& footnote)
 void FragmentBuilder::reserve(qsizetype characters, qsizetype paragraphs)
 {
     m_fragment.text.reserve(m_fragment.text.size() + characters);
-    m_fragment.paragraphs.reserve(m_fragment.paragraphs.size() + paragraphs);
+    qv::core::reserveChecked(m_fragment.paragraphs, m_fragment.paragraphs.size() + paragraphs);
 }
 
 model::StoryFragment FragmentBuilder::take()

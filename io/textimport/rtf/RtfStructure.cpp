@@ -1,5 +1,7 @@
 #include "io/textimport/rtf/RtfParser_p.h"
 
+#include "core/CheckedLists.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -428,7 +430,7 @@ bool RtfParser::isParentCandidate(int number, const RtfStyleEntry& child) const
 
 void RtfParser::handOverStyles()
 {
-    QList<int> listed(usedStyles.cbegin(), usedStyles.cend());
+    QList<int> listed = qv::core::listFromRange(usedStyles.cbegin(), usedStyles.cend());
     std::sort(listed.begin(), listed.end());
     QSet<int> seen = usedStyles;
     for (qsizetype i = 0; i < listed.size() && listed.size() <= kMaxRtfStyleWalk; ++i) {

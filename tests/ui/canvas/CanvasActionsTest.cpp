@@ -266,7 +266,7 @@ TEST_F(CanvasActionsTest, AnActivePageChangeAloneRefreshesTheRows)
     // read; its other signals are not.
     CanvasActions* table = tableOf(view);
     services::OpenDocument* two = newDocument(2, kToolPageSize);
-    const QList<model::Page> pages = two->document()->data()->pages;
+    const model::PageList pages = two->document()->data()->pages;
     QAction* firstPage = table->action(QStringLiteral("canvas.firstPage"));
     two->selection()->setActivePage(pages.at(1).id);
     EXPECT_TRUE(firstPage->isEnabled());

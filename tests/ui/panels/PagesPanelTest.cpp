@@ -6,6 +6,7 @@
 
 #include "model/geometry/ObjectFactory.h"
 #include "render/thumbnails/Thumbnails.h"
+#include "services/layout/LayoutService.h"
 #include "ui/panels/base/PanelSelection.h"
 #include "ui/panels/base/ValueField.h"
 #include "ui/panels/document/PagesDialogParts.h"
@@ -110,6 +111,35 @@ TEST_F(PagesPanelTest, TheThumbnailsComeFromTheSessionsServiceOfTheDocument)
     start(2);
     ASSERT_TRUE(open->thumbnails());
     EXPECT_EQ(panel->thumbnails(), open->thumbnails());
+}
+
+// While edits come the thumbnails at hand are painted and none is rendered; once the edits pause,
+// the pages they changed are rendered anew, and only those.
+TEST_F(PagesPanelTest, ThumbnailsFollowARunOfEditsOnceItPauses)
+{
+    start(3);
+    qv::render::Thumbnails* thumbs = panel->thumbnails();
+    ASSERT_TRUE(thumbs);
+    const auto idle = [thumbs] {
+        const qv::render::ThumbnailStatistics figures = thumbs->statistics();
+        return figures.running == 0 && figures.queued == 0;
+    };
+    view()->setEditPauseMs(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->layoutService()->isComplete(); }));
+    for (int round = 0; round < 2; ++round) {
+        view()->viewport()->repaint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle() && !thumbs->heldThumbnail(page(2)).isNull(); }));
+    }
+    const qint64 before = thumbs->statistics().rendersStarted;
+    view()->setEditPauseMs(20);
+    for (int i = 0; i < 3; ++i) {
+        doc().addObject(qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(40 + 20 * i, 40, 100, 80)),
+            page(0), true);
+        view()->viewport()->repaint();
+    }
+    EXPECT_EQ(thumbs->statistics().rendersStarted, before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs->statistics().rendersStarted > before && idle(); }));
+    EXPECT_EQ(thumbs->statistics().rendersStarted, before + 1);
 }
 
 TEST_F(PagesPanelTest, ALoneRightPageSitsInTheRightHalfOfItsCell)

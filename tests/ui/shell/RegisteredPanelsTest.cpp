@@ -1,9 +1,11 @@
 // The program's own document panels in the real window: one dock each, in the registry's order,
-// the panel's widget as it made it, and show shortcuts that no other command of the window has.
+// the panel's widget as it made it, show shortcuts that no other command of the window has, and
+// the panels hidden at the start built when they are first shown, however that comes.
 
 #include "ShellFixture.h"
 
 #include "ui/contracts/IPanel.h"
+#include "ui/panels/base/PanelBase.h"
 #include "ui/panels/registry/PanelRegistry.h"
 #include "ui/contracts/ShortcutRegistry.h"
 
@@ -61,6 +63,49 @@ TEST_F(ShellTest, NoShowShortcutOfAPanelIsTakenByAnotherCommand)
     const qv::ui::ShortcutRegistry& registry = *window->shortcutRegistry();
     ASSERT_NE(registry.find(QStringLiteral("panels.show.paragraph")), nullptr);
     EXPECT_EQ(registry.defaultShortcut(QStringLiteral("panels.show.paragraph")), QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+}
+
+/// Whether the panel `id` is built, docked in its dock and bound to the active document.
+::testing::AssertionResult builtAndDocked(const qv::ui::MainWindow& window, const QString& id)
+{
+    const qv::ui::IPanel* panel = window.panelById(id);
+    const auto* base = panel ? qobject_cast<const qv::ui::PanelBase*>(const_cast<qv::ui::IPanel*>(panel)->object()) : nullptr;
+    if (!base || !panel->isBuilt() || !panel->widget())
+        return ::testing::AssertionFailure() << id.toStdString() << " is not built";
+    if (window.dockFor(id)->widget() != panel->widget())
+        return ::testing::AssertionFailure() << id.toStdString() << " is not in its dock";
+    if (base->boundDocument() != window.activeDocument())
+        return ::testing::AssertionFailure() << id.toStdString() << " follows no document";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ShellTest, APanelHiddenAtTheStartIsBuiltWhenItIsFirstShown)
+{
+    open(writeDocumentFile(QStringLiteral("a.qvlay")));
+    ASSERT_NE(window->activeDocument(), nullptr);
+    // Essentials shows its panels built; Info and Align wait, their docks and entries there.
+    EXPECT_TRUE(builtAndDocked(*window, QStringLiteral("stroke")));
+    for (const char* id : { "info", "align", "character" }) {
+        const QString name = QString::fromLatin1(id);
+        EXPECT_FALSE(window->panelById(name)->isBuilt()) << id;
+        ASSERT_NE(window->dockFor(name), nullptr) << id;
+        EXPECT_EQ(window->dockFor(name)->widget(), nullptr) << id;
+        EXPECT_NE(window->findAction(QStringLiteral("panels.show.") + name), nullptr) << id;
+    }
+    // From its Window entry, from a workspace, and from an arrangement saved with it shown.
+    window->findAction(QStringLiteral("panels.show.info"))->trigger();
+    EXPECT_TRUE(builtAndDocked(*window, QStringLiteral("info")));
+    EXPECT_TRUE(window->isPanelVisible(QStringLiteral("info")));
+    window->switchWorkspace(QStringLiteral("Typography"));
+    EXPECT_TRUE(builtAndDocked(*window, QStringLiteral("character")));
+    EXPECT_FALSE(window->dockFor(QStringLiteral("character"))->isHidden());
+    window->showPanel(QStringLiteral("align"));
+    window->saveWindowState();
+    rebuildWindow(qv::ui::MainWindow::defaultPanelFamilies());
+    EXPECT_EQ(window->currentWorkspace(), QStringLiteral("Typography"));
+    EXPECT_FALSE(window->dockFor(QStringLiteral("align"))->isHidden());
+    EXPECT_TRUE(builtAndDocked(*window, QStringLiteral("align")));
+    EXPECT_FALSE(window->panelById(QStringLiteral("info"))->isBuilt());
 }
 
 } // namespace

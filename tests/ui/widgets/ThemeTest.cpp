@@ -12,7 +12,9 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QDockWidget>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,26 @@ TEST(Theme, DialogButtonsCarryTheirWordsWithoutIcons)
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         EXPECT_TRUE(box.button(QDialogButtonBox::Ok)->icon().isNull());
         EXPECT_TRUE(box.button(QDialogButtonBox::Cancel)->icon().isNull());
+    }
+}
+
+// The title bar icons are made once for every dock: the icons shared are Fusion's own, in both looks.
+TEST(Theme, TitleBarIconsAreFusionsOwnMadeOnce)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    for (bool light : { true, false }) {
+        LookScope look(light);
+        QDockWidget dock;
+        for (const QStyle::StandardPixmap icon : { QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton,
+                 QStyle::SP_DockWidgetCloseButton }) {
+            const QIcon first = QApplication::style()->standardIcon(icon, nullptr, &dock);
+            EXPECT_EQ(QApplication::style()->standardIcon(icon, nullptr, &dock).cacheKey(), first.cacheKey());
+            ASSERT_FALSE(first.availableSizes().isEmpty());
+            for (const QSize size : first.availableSizes())
+                EXPECT_EQ(first.pixmap(size).toImage(), fusion->standardIcon(icon, nullptr, &dock).pixmap(size).toImage())
+                    << int(icon);
+        }
     }
 }
 

@@ -149,7 +149,7 @@ QString DocumentSetupDialog::marginsProblem(QSizeF page) const
     // before can still have its other settings changed.
     if (page == snapshot->settings.pageSize)
         return {};
-    const auto check = [&](const QList<model::Page>& pages) -> QString {
+    const auto check = [&](const auto& pages) -> QString {
         for (const model::Page& taking : pages) {
             if (taking.size)
                 continue;

@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <utility>
+
 namespace qv::ui {
 
 namespace {
@@ -53,9 +55,34 @@ PanelBase::~PanelBase()
         delete m_panelWidget.data();
 }
 
+void PanelBase::buildWhenShown(std::function<void()> build)
+{
+    if (BuildsWhenShown::active())
+        m_pendingBuild = std::move(build);
+    else
+        build();
+}
+
+void PanelBase::ensureBuilt()
+{
+    if (!m_pendingBuild)
+        return;
+    std::exchange(m_pendingBuild, {})();
+    if (m_attached)
+        follow();
+}
+
 void PanelBase::attach(const ShellContext& context)
 {
     m_context = context;
+    m_attached = true;
+    if (isBuilt())
+        follow();
+}
+
+void PanelBase::follow()
+{
+    const ShellContext& context = m_context;
     services::Session* session = context.session;
     if (session) {
         connect(session, &services::Session::activeDocumentChanged, this, &PanelBase::bindDocument);

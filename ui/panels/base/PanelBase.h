@@ -52,6 +52,21 @@ class PanelBase : public QObject, public IPanel
     Q_INTERFACES(qv::ui::IPanel)
 
 public:
+    /// While one lives, the panels made that can wait build their interface when first shown.
+    class BuildsWhenShown
+    {
+    public:
+        BuildsWhenShown() { ++s_depth; }
+        ~BuildsWhenShown() { --s_depth; }
+        BuildsWhenShown(const BuildsWhenShown&) = delete;
+        BuildsWhenShown& operator=(const BuildsWhenShown&) = delete;
+        /// Whether one lives now.
+        static bool active() { return s_depth > 0; }
+
+    private:
+        static inline int s_depth = 0; // GUI thread only
+    };
+
     /// A panel child of `parent` (the main window); `defaultArea` is a Qt dock area (2 right).
     PanelBase(const QString& id, const QString& title, const QKeySequence& shortcut, QObject* parent,
         int defaultArea = 2);
@@ -62,8 +77,12 @@ public:
     QString id() const override { return m_id; }
     QString title() const override { return m_title; }
     QWidget* widget() const override;
+    bool isBuilt() const override { return !m_pendingBuild; }
+    /// Runs the build `buildWhenShown` kept, then, when attached, follows the Session and binds.
+    void ensureBuilt() override;
     int defaultArea() const override { return m_defaultArea; }
-    /// Keeps the context, follows the Session and the UI state, and binds the active document.
+    /// Keeps the context, follows the Session and the UI state, and binds the active document;
+    /// a panel not built yet only keeps the context until it is.
     void attach(const ShellContext& context) override;
     /// {"Window", "", show action}, then the placements of `placeInMenu` in order.
     QList<MenuPlacement> menuActions() const override;
@@ -146,6 +165,12 @@ public Q_SLOTS:
     void showSelf();
 
 protected:
+    /// Runs `build` (it sets the widget and all else a constructor would) now, or, while a
+    /// `BuildsWhenShown` lives, when the shell first shows the panel: most panels start hidden,
+    /// and each costs the window's first picture milliseconds. A panel whose commands sit in
+    /// the main menus builds in its constructor instead.
+    void buildWhenShown(std::function<void()> build);
+
     /// After every binding, before `refresh`; subclasses connect the bound document's further
     /// signals here and append them to `documentConnections`.
     virtual void documentBound();
@@ -164,6 +189,8 @@ protected:
     QList<QMetaObject::Connection>& documentConnections() { return m_documentConnections; }
 
 private:
+    /// Follows the Session, its preferences and the UI state, and binds the active document.
+    void follow();
     void watchScrubField(QObject* field);
     void forgetScrubField();
 
@@ -171,6 +198,8 @@ private:
     QString m_title;
     int m_defaultArea = 2;
     ShellContext m_context;
+    bool m_attached = false;
+    std::function<void()> m_pendingBuild;
     QPointer<QWidget> m_panelWidget;
     QPointer<QWidget> m_contentWidget;
     QPointer<services::OpenDocument> m_boundDocument;

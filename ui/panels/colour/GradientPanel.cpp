@@ -42,8 +42,10 @@ constexpr double kGradientPercent = 100;
 GradientPanel::GradientPanel(QObject* parent)
     : PanelBase(QStringLiteral("gradient"), tr("Gradient"), QKeySequence(), parent, kGradientDockArea)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QWidget* GradientPanel::build()

@@ -78,8 +78,10 @@ SeparationsPanel::SeparationsPanel(QObject* parent)
     : PanelBase(QStringLiteral("separations"), tr("Separations Preview"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
           parent, 2)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QString SeparationsPanel::spotPlateKey(const QString& ink)

@@ -132,9 +132,11 @@ void InfoSwatchChip::paintEvent(QPaintEvent*)
 InfoPanel::InfoPanel(QObject* parent)
     : PanelBase(QStringLiteral("info"), tr("Info"), QKeySequence(Qt::Key_F8), parent, 2)
 {
-    setWidget(build());
-    wrapInScrollArea();
-    clearAll();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+        clearAll();
+    });
 }
 
 void InfoPanel::addValue(QGridLayout* grid, const char* key, int row, int column)

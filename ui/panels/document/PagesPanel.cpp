@@ -400,10 +400,10 @@ void PagesPanel::documentBound()
         return;
     if (render::Thumbnails* service = thumbnails())
         documentConnections().append(
-            connect(service, &render::Thumbnails::thumbnailReady, m_view, &PagesThumbnailView::updateThumbnail));
+            connect(service, &render::Thumbnails::thumbnailReady, m_view, &PagesThumbnailView::thumbnailArrived));
     if (services::LayoutService* layout = layoutService())
         documentConnections().append(
-            connect(layout, &services::LayoutService::layoutChanged, m_view, [this] { m_view->viewport()->update(); }));
+            connect(layout, &services::LayoutService::layoutChanged, m_view, &PagesThumbnailView::contentChanged));
     if (model::Selection* sel = selection())
         documentConnections().append(connect(sel, &model::Selection::activePageChanged, this, [this](Id page) {
             m_view->ensurePageVisible(page);
@@ -432,7 +432,7 @@ void PagesPanel::documentChanged(const model::ChangeSet& change)
         refresh();
         return;
     }
-    m_view->viewport()->update();
+    m_view->contentChanged();
     updateActions();
 }
 

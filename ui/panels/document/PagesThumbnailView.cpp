@@ -27,6 +27,11 @@ using core::Id;
 
 constexpr QSize kPagesViewHint(264, 420);
 constexpr QSize kPagesViewMinimum(140, 96);
+/// Edits closer than this are one run of typing: fluent typing puts a tenth to a quarter second
+/// between keys, and a render of four thumbnails per key would give each key frames of its own.
+constexpr int kEditPauseMs = 300;
+/// Thumbnails arriving within one frame at 60 Hz are repainted together.
+constexpr int kArrivalBatchMs = 16;
 constexpr int kHeaderTextInset = 8;
 constexpr int kNoneTextInset = 6;
 constexpr qreal kPillRadius = 3;
@@ -63,6 +68,70 @@ PagesThumbnailView::PagesThumbnailView(PagesPanel* panel, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(false);
     viewport()->setAutoFillBackground(false);
+    m_editPause.setSingleShot(true);
+    m_editPause.setInterval(kEditPauseMs);
+    connect(&m_editPause, &QTimer::timeout, this, &PagesThumbnailView::followEdits);
+    m_arrivalBatch.setSingleShot(true);
+    m_arrivalBatch.setInterval(kArrivalBatchMs);
+    connect(&m_arrivalBatch, &QTimer::timeout, this, &PagesThumbnailView::repaintArrived);
+}
+
+void PagesThumbnailView::contentChanged()
+{
+    if (m_editPause.interval() > 0)
+        m_editPause.start();
+    else
+        viewport()->update();
+}
+
+void PagesThumbnailView::setEditPauseMs(int ms)
+{
+    m_editPause.setInterval(std::max(0, ms));
+}
+
+void PagesThumbnailView::thumbnailArrived(Id page)
+{
+    m_arrived.insert(page);
+    const render::Thumbnails* thumbs = m_panel->thumbnails();
+    const render::ThumbnailStatistics figures = thumbs ? thumbs->statistics() : render::ThumbnailStatistics();
+    if (figures.running == 0 && figures.queued == 0)
+        repaintArrived();
+    else if (!m_arrivalBatch.isActive())
+        m_arrivalBatch.start();
+}
+
+void PagesThumbnailView::followEdits()
+{
+    render::Thumbnails* thumbs = m_panel->thumbnails();
+    const auto snapshot = m_panel->documentData();
+    if (!thumbs || !snapshot || !inStepWith(*snapshot)) {
+        viewport()->update();
+        return;
+    }
+    const QRect visible = viewport()->rect().translated(0, verticalScrollBar()->value());
+    const auto ask = [&](Id page, const QRect& cell) {
+        if (cell.intersects(visible))
+            (void)thumbs->thumbnail(page, thumbnailPixels(cell));
+    };
+    for (const PageCell& cell : std::as_const(m_pageCells))
+        ask(cell.page, cell.rect);
+    for (auto it = m_masterPageRects.cbegin(); it != m_masterPageRects.cend(); ++it)
+        ask(it.key(), it.value());
+}
+
+QSize PagesThumbnailView::thumbnailPixels(const QRect& cell) const
+{
+    const QRect inner = cell.adjusted(1, 1, -1, -1);
+    const qreal ratio = devicePixelRatioF();
+    return { int(std::lround(inner.width() * ratio)), int(std::lround(inner.height() * ratio)) };
+}
+
+void PagesThumbnailView::repaintArrived()
+{
+    m_arrivalBatch.stop();
+    for (const Id page : std::as_const(m_arrived))
+        updateThumbnail(page);
+    m_arrived.clear();
 }
 
 QSize PagesThumbnailView::sizeHint() const
@@ -233,10 +302,10 @@ void PagesThumbnailView::paintThumbnail(
     QPainter& painter, const QRect& rect, Id page, render::Thumbnails* thumbs, bool selected, bool dropTarget) const
 {
     const QRect inner = rect.adjusted(1, 1, -1, -1);
-    const qreal ratio = devicePixelRatioF();
-    const QImage image = thumbs ? thumbs->thumbnail(page, QSize(int(std::lround(inner.width() * ratio)),
-                                                        int(std::lround(inner.height() * ratio))))
-                                : QImage();
+    // While edits come, the image at hand; a page that has none yet is rendered all the same.
+    QImage image = thumbs && m_editPause.isActive() ? thumbs->heldThumbnail(page) : QImage();
+    if (image.isNull() && thumbs)
+        image = thumbs->thumbnail(page, thumbnailPixels(rect));
     QRectF frame = inner;
     if (image.isNull()) {
         painter.fillRect(inner, Theme::color(isEnabled() ? ColorRole::GridCell : ColorRole::Input));

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QSet>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +68,16 @@ public:
     void relayout();
     /// Repaints the cell of one page (a document or master page).
     void updateThumbnail(core::Id page);
+    /// An edit or a new layout changed what the thumbnails may show: while edits keep coming
+    /// (a key at a time), the images at hand stay and no render starts; the thumbnails are
+    /// rendered anew once edits pause for `editPauseMs`, so that typing paints the canvas alone.
+    void contentChanged();
+    /// How long edits pause before the thumbnails follow them; 0 follows every edit at once.
+    void setEditPauseMs(int ms);
+    int editPauseMs() const { return m_editPause.interval(); }
+    /// A thumbnail the service made: the cells arriving together (one per page a render thread
+    /// made) are repainted in one frame, when the service has no render left or a frame passed.
+    void thumbnailArrived(core::Id page);
     /// Scrolls the page's spread row into view.
     void ensurePageVisible(core::Id page);
 
@@ -134,6 +146,13 @@ private:
     void moveCurrent(int key, bool extend);
     /// Scrolls so that the spread cell's row is in view.
     void scrollSpreadIntoView(int spread);
+    /// Repaints the cells of the thumbnails arrived since the last time.
+    void repaintArrived();
+    /// Once edits paused: asks for the thumbnails in view anew; those that changed come back
+    /// through `thumbnailArrived`, and a view whose thumbnails all stand paints nothing.
+    void followEdits();
+    /// The device pixels of the image in a thumbnail cell.
+    QSize thumbnailPixels(const QRect& cell) const;
 
     PagesPanel* m_panel = nullptr;
     QList<PageCell> m_pageCells;
@@ -169,6 +188,12 @@ private:
     QRect m_dropIndicator;
     PagesDropMode m_dropMode = PagesDropMode::Auto;
     QList<core::Id> m_dropTargets;
+
+    /// Runs from an edit until edits pause; while it runs, thumbnails are not rendered anew.
+    QTimer m_editPause;
+    /// Runs from the first thumbnail arrived until its cell is repainted with the others.
+    QTimer m_arrivalBatch;
+    QSet<core::Id> m_arrived;
 };
 
 } // namespace qv::ui

@@ -142,11 +142,13 @@ PreflightPanel::PreflightPanel(QObject* parent)
     : PanelBase(QStringLiteral("preflight"), tr("Preflight"),
           QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F), parent, 2)
 {
-    setWidget(build());
-    buildFlyout();
-    contentWidget()->installEventFilter(this);
-    connect(ThemeNotifier::instance(), &ThemeNotifier::changed, this, &PreflightPanel::rebuildTree);
-    updateSummary();
+    buildWhenShown([this] {
+        setWidget(build());
+        buildFlyout();
+        contentWidget()->installEventFilter(this);
+        connect(ThemeNotifier::instance(), &ThemeNotifier::changed, this, &PreflightPanel::rebuildTree);
+        updateSummary();
+    });
 }
 
 QWidget* PreflightPanel::build()

@@ -115,8 +115,10 @@ QIcon alignDistributeIcon(int kind, bool vertical)
 AlignPanel::AlignPanel(QObject* parent)
     : ObjectPanelBase(QStringLiteral("align"), tr("Align"), QKeySequence(Qt::SHIFT | Qt::Key_F7), parent)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QWidget* AlignPanel::build()

@@ -123,8 +123,10 @@ QPointF shadowOffsetAtAngle(const QPointF& offset, double angle)
 EffectsPanel::EffectsPanel(QObject* parent)
     : ObjectPanelBase(QStringLiteral("effects"), tr("Effects"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), parent)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QWidget* EffectsPanel::build()

@@ -69,8 +69,10 @@ QIcon textWrapNextColumnIcon()
 TextWrapPanel::TextWrapPanel(QObject* parent)
     : ObjectPanelBase(QStringLiteral("textWrap"), tr("Text Wrap"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), parent)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QWidget* TextWrapPanel::build()

@@ -79,8 +79,10 @@ int clampedPoint(const QVariant& value)
 TransformPanel::TransformPanel(QObject* parent)
     : ObjectPanelBase(QStringLiteral("transform"), tr("Transform"), QKeySequence(Qt::Key_F9), parent)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 QWidget* TransformPanel::build()

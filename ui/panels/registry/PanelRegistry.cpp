@@ -1,6 +1,7 @@
 #include "ui/panels/registry/PanelRegistry.h"
 
 #include "ui/contracts/IPanel.h"
+#include "ui/panels/base/PanelBase.h"
 #include "ui/panels/colour/ColorPanel.h"
 #include "ui/panels/colour/GradientPanel.h"
 #include "ui/panels/colour/SeparationsPanel.h"
@@ -60,6 +61,12 @@ QList<IPanel*> createPanels(QObject* parent)
     std::stable_sort(panels.begin(), panels.end(),
         [&position](const IPanel* a, const IPanel* b) { return position(a) < position(b); });
     return panels;
+}
+
+QList<IPanel*> createPanelsBuiltWhenShown(QObject* parent)
+{
+    const PanelBase::BuildsWhenShown waiting;
+    return createPanels(parent);
 }
 
 } // namespace qv::ui

@@ -20,5 +20,8 @@ QStringList panelOrder();
 /// sorted by `panelOrder()`; a panel whose id is not listed goes after the listed ones, panels of
 /// that kind keeping the order they were made in.
 QList<IPanel*> createPanels(QObject* parent);
+/// `createPanels` for the window: the panels that can wait build their interface when it first
+/// shows them.
+QList<IPanel*> createPanelsBuiltWhenShown(QObject* parent);
 
 } // namespace qv::ui

@@ -105,8 +105,10 @@ CharacterPanel::CharacterPanel(QObject* parent)
     : PanelBase(QStringLiteral("character"), tr("Character"), QKeySequence(QStringLiteral("Ctrl+T")), parent, 2)
     , languages { kEnglishUs, kEnglishUk, QString() }
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 // ---- Building ----

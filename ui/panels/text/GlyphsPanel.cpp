@@ -93,7 +93,7 @@ GlyphsPanel::GlyphsPanel(QObject* parent)
 {
     m_scanTimer.setInterval(0);
     connect(&m_scanTimer, &QTimer::timeout, this, [this] { scanSlice(); });
-    setWidget(build());
+    buildWhenShown([this] { setWidget(build()); });
 }
 
 QWidget* GlyphsPanel::build()

@@ -46,8 +46,10 @@ QString listLabelAsText(const QString& label, core::ListType type, const QString
 ParagraphPanel::ParagraphPanel(QObject* parent)
     : PanelBase(QStringLiteral("paragraph"), tr("Paragraph"), QKeySequence(QStringLiteral("Ctrl+Alt+T")), parent, 2)
 {
-    setWidget(build());
-    wrapInScrollArea();
+    buildWhenShown([this] {
+        setWidget(build());
+        wrapInScrollArea();
+    });
 }
 
 // ---- Building ----

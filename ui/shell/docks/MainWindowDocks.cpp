@@ -127,12 +127,8 @@ void MainWindow::createDock(PanelEntry& entry)
         }
     } else {
         dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-        // The shell wraps no panel in a scroll area (a panel that wants one makes it itself); a
-        // panel that scrolls asks for little room, so that it fits a narrow column.
-        if (auto* scrolling = qobject_cast<QAbstractScrollArea*>(widget))
-            scrolling->setMinimumSize(scrolling->minimumSize().boundedTo(kScrollingPanelMinimumBound));
-        if (widget)
-            dock->setWidget(widget);
+        // A panel not built yet gets its widget when it is first shown (buildPanel).
+        dockPanelWidget(dock, widget);
         dock->setMinimumSize(kDockMinimumSize);
         dock->setTitleBarWidget(new DockTitleBar(dock));
         dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
@@ -140,13 +136,37 @@ void MainWindow::createDock(PanelEntry& entry)
         area = movableDockArea(entry.panel->defaultArea());
     }
     addDockWidget(area, dock);
-    connect(dock, &QDockWidget::visibilityChanged, this, [this] {
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, id](bool visible) {
+        // Whatever shows a dock, its panel is there.
+        if (visible)
+            buildPanel(id);
         syncPanelActions();
         scheduleDockTabUpdate();
     });
     connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::scheduleDockTabUpdate);
     connect(dock, &QDockWidget::dockLocationChanged, this, &MainWindow::scheduleDockTabUpdate);
     entry.dock = dock;
+}
+
+void MainWindow::dockPanelWidget(QDockWidget* dock, QWidget* widget)
+{
+    if (!widget)
+        return;
+    // The shell wraps no panel in a scroll area (a panel that wants one makes it itself); a
+    // panel that scrolls asks for little room, so that it fits a narrow column.
+    if (auto* scrolling = qobject_cast<QAbstractScrollArea*>(widget))
+        scrolling->setMinimumSize(scrolling->minimumSize().boundedTo(kScrollingPanelMinimumBound));
+    dock->setWidget(widget);
+}
+
+void MainWindow::buildPanel(const QString& id)
+{
+    const PanelEntry* entry = findPanelEntry(id);
+    if (!entry || entry->panel->isBuilt() || d->closing)
+        return;
+    entry->panel->ensureBuilt();
+    if (entry->dock)
+        dockPanelWidget(entry->dock, entry->panel->widget());
 }
 
 void MainWindow::addPanelToggles()
@@ -184,6 +204,7 @@ void MainWindow::showPanel(const QString& id)
 {
     if (d->closing)
         return;
+    buildPanel(id);
     QDockWidget* dock = dockFor(id);
     if (!dock) {
         if (id == kDocumentPanel && d->documentArea && isActiveWindow())

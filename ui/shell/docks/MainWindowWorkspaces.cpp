@@ -103,6 +103,10 @@ QString MainWindow::currentWorkspace() const
 
 void MainWindow::applyWorkspaceLayout(const QString& name)
 {
+    // The panels shown are built before their docks are laid out, so that their sizes count.
+    for (const QStringList& group : workspaceLayout(name))
+        for (const QString& id : group)
+            buildPanel(id);
     for (const PanelEntry& entry : std::as_const(d->panelEntries)) {
         if (!entry.dock)
             continue;
@@ -214,6 +218,10 @@ bool MainWindow::restoreWorkspaceState(const QByteArray& state)
         return false;
     // Only a record this program wrote reaches Qt, which trusts a dock state's bytes.
     const std::optional<WorkspaceRecord> record = readWorkspaceRecord(state);
+    if (record) {
+        for (const QString& id : record->visiblePanels)
+            buildPanel(id);
+    }
     const QSize size = this->size();
     const bool keepSize = isVisible() && !isMaximized() && !isFullScreen();
     if (!record || !restoreState(record->dockState, kDockStateVersion)) {

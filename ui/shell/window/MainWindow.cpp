@@ -56,7 +56,8 @@ QList<DialogRegistration> dialogRegistrations()
 /// then the document panels ("sv_ui_panels"). Each family joins this table when its library exists.
 QList<MainWindow::PanelFamily> MainWindow::defaultPanelFamilies()
 {
-    return { { createCanvasPanels, QStringLiteral("sv_ui_canvas") }, { createPanels, QStringLiteral("sv_ui_panels") } };
+    return { { createCanvasPanels, QStringLiteral("sv_ui_canvas") },
+        { createPanelsBuiltWhenShown, QStringLiteral("sv_ui_panels") } };
 }
 
 MainWindow::MainWindow(QWidget* parent)

@@ -386,6 +386,10 @@ private:
     PanelEntry* findPanelEntry(const QString& id) const;
     void createDocks();
     void createDock(PanelEntry& entry);
+    /// Puts a movable panel's widget into its dock.
+    static void dockPanelWidget(QDockWidget* dock, QWidget* widget);
+    /// Builds the panel `id` when it waits to be shown first, and docks its widget.
+    void buildPanel(const QString& id);
     /// The shown, docked, movable docks of `area` but `except`, in panel order.
     QList<QDockWidget*> shownMovableDocks(Qt::DockWidgetArea area, const QDockWidget* except) const;
     /// Whether the other shown docks of `dock`'s tab group leave room for its tab's whole title.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
+#include <QIcon>
 #include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
@@ -13,7 +15,9 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -173,8 +177,16 @@ QPalette lookPalette(bool light)
     return palette;
 }
 
+/// The title bar buttons' icons, which every dock asks for when it is made: Fusion reads each
+/// from its image files at every size anew, which for the window's two dozen docks cost a tenth
+/// of the time before its first picture. None depends on the widget, the option or the look.
+constexpr QStyle::StandardPixmap kSharedTitleBarIcons[] = { QStyle::SP_TitleBarCloseButton,
+    QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+    QStyle::SP_DockWidgetCloseButton };
+
 /// Fusion as the looks use it: push buttons in dialog button boxes carry their words only, as in
-/// the layout programs designers know, not the desktop theme's check-mark and cross icons.
+/// the layout programs designers know, not the desktop theme's check-mark and cross icons; the
+/// title bar icons are made once and shared.
 class LookStyle final : public QProxyStyle {
 public:
     explicit LookStyle(QStyle* fusion) : QProxyStyle(fusion) {}
@@ -186,6 +198,20 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (std::find(std::begin(kSharedTitleBarIcons), std::end(kSharedTitleBarIcons), icon)
+            == std::end(kSharedTitleBarIcons))
+            return QProxyStyle::standardIcon(icon, option, widget);
+        auto found = m_titleBarIcons.constFind(icon);
+        if (found == m_titleBarIcons.constEnd())
+            found = m_titleBarIcons.insert(icon, QProxyStyle::standardIcon(icon, option, widget));
+        return *found;
+    }
+
+private:
+    mutable QHash<int, QIcon> m_titleBarIcons;
 };
 
 } // namespace

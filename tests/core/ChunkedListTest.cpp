@@ -1,0 +1,145 @@
+#include "core/ChunkedList.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+using qv::core::ChunkedList;
+
+namespace {
+
+using ChunkedInts = ChunkedList<int>;
+constexpr qsizetype kIntsChunk = ChunkedInts::kChunkSize;
+
+/// The list's elements read through `at`, to compare with a plain list.
+QList<int> chunkedElements(const ChunkedInts& list)
+{
+    QList<int> out;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out.append(list.at(i));
+    return out;
+}
+
+// Random edits of every kind, in the middle, at the ends and across chunk borders, leave the same
+// elements as the same edits of a plain list, read by index, by iterator and flattened; a copy
+// taken before an edit keeps what it held.
+TEST(ChunkedList, EditsMatchAPlainListAndLeaveCopiesAlone)
+{
+    for (const quint32 seed : { 1u, 2u, 3u, 4u }) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator random(seed);
+        ChunkedInts list;
+        QList<int> plain;
+        int next = 0;
+        for (int step = 0; step < 3000; ++step) {
+            const ChunkedInts before = list;
+            const QList<int> plainBefore = plain;
+            const int size = int(plain.size());
+            const int at = size == 0 ? 0 : int(random.bounded(size + 1));
+            switch (random.bounded(8)) {
+            case 0:
+            case 1:
+            case 2:
+                list.append(next);
+                plain.append(next++);
+                break;
+            case 3:
+                list.insert(at, next);
+                plain.insert(at, next++);
+                break;
+            case 4:
+                if (at < size) {
+                    const int n = std::min(size - at, int(random.bounded(3 * kIntsChunk)) + 1);
+                    list.remove(at, n);
+                    plain.remove(at, n);
+                }
+                break;
+            case 5:
+                if (at < size) {
+                    list[at] = -next;
+                    plain[at] = -next++;
+                }
+                break;
+            case 6:
+                if (size > 1) {
+                    const int to = int(random.bounded(size));
+                    list.move(std::min(at, size - 1), to);
+                    plain.move(std::min(at, size - 1), to);
+                }
+                break;
+            default:
+                if (at < size) {
+                    EXPECT_EQ(list.takeAt(at), plain.takeAt(at));
+                }
+                break;
+            }
+            ASSERT_EQ(chunkedElements(before), plainBefore) << "step " << step;
+            ASSERT_EQ(list.size(), plain.size()) << "step " << step;
+        }
+        EXPECT_EQ(chunkedElements(list), plain);
+        EXPECT_EQ(list.toList(), plain);
+        EXPECT_TRUE(std::equal(list.cbegin(), list.cend(), plain.cbegin(), plain.cend()));
+    }
+}
+
+// An edit copies the chunk it lies in only: the lists share every other chunk, which the shared
+// prefix counts, and equality passes them without comparing.
+TEST(ChunkedList, AnEditSharesTheChunksItDoesNotTouch)
+{
+    ChunkedInts list;
+    for (int i = 0; i < 10 * kIntsChunk; ++i)
+        list.append(i);
+    const ChunkedInts copy = list;
+    EXPECT_TRUE(copy.isSharedWith(list));
+    EXPECT_EQ(copy.sharedPrefix(list), list.size());
+
+    const struct
+    {
+        const char* name;
+        void (*edit)(ChunkedInts&);
+        qsizetype shared; ///< leading elements still shared
+    } cases[] = {
+        { "append", [](ChunkedInts& l) { l.append(-1); }, 10 * kIntsChunk },
+        { "write in the fourth chunk", [](ChunkedInts& l) { l[3 * kIntsChunk + 5] = -1; }, 3 * kIntsChunk },
+        { "insert in the second chunk", [](ChunkedInts& l) { l.insert(kIntsChunk + 1, -1); }, kIntsChunk },
+        { "remove the last", [](ChunkedInts& l) { l.removeLast(); }, 9 * kIntsChunk },
+        { "prepend", [](ChunkedInts& l) { l.prepend(-1); }, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedInts edited = list;
+        c.edit(edited);
+        EXPECT_FALSE(edited.isSharedWith(list));
+        EXPECT_EQ(edited.sharedPrefix(list), c.shared);
+        EXPECT_FALSE(edited == list);
+        EXPECT_EQ(chunkedElements(list), chunkedElements(copy));
+    }
+    ChunkedInts same = list;
+    same[7] = 7; // the same value in a chunk of its own
+    EXPECT_FALSE(same.isSharedWith(list));
+    EXPECT_TRUE(same == list);
+    EXPECT_TRUE(ChunkedInts() == ChunkedInts());
+    EXPECT_TRUE(ChunkedInts().isSharedWith(ChunkedInts()));
+}
+
+// Writing through the iterators changes this list only, whatever shared its chunks.
+TEST(ChunkedList, WritingThroughIteratorsLeavesCopiesAlone)
+{
+    ChunkedInts list;
+    for (int i = 0; i < 3 * kIntsChunk + 7; ++i)
+        list.append(i);
+    const ChunkedInts copy = list;
+    for (int& value : list)
+        value = -value;
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list.constFirst(), -(3 * kIntsChunk + 6));
+    EXPECT_EQ(list.constLast(), 0);
+    EXPECT_EQ(copy.at(5), 5);
+    EXPECT_EQ(copy.indexOf(3 * kIntsChunk), 3 * kIntsChunk);
+    EXPECT_FALSE(copy.contains(-1));
+}
+
+} // namespace
