@@ -25,12 +25,6 @@ if(SELLEVON_LIBFUZZER)
     target_link_options(qv_build_options INTERFACE -fsanitize=address,${QV_UB_CHECKS})
 endif()
 
-# Clang writes the times of the headers into a precompiled header, so a fresh checkout's header
-# differs and ccache misses every source compiled with it (the clang build CI makes each run).
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(qv_build_options INTERFACE "SHELL:-Xclang -fno-pch-timestamp")
-endif()
-
 # Qt headers every layer includes; precompiled once per test program and per large layer.
 set(QV_PCH_HEADERS
     <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QByteArray>
