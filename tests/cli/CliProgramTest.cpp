@@ -447,8 +447,9 @@ private:
 /// Room the out-of-memory tests leave a server beyond what it maps: far less than they ask for.
 constexpr qint64 kOutOfMemoryRoom = 160LL * 1024 * 1024;
 
-/// Limits the address space of the running `server` to what it maps now and `room` more.
-bool leaveRoom(const McpProgram& server, qint64 room)
+/// Limits the address space of the running `server` to what it maps now and `room` more. Unused
+/// in the sanitizer build, which skips the tests that run out of memory.
+[[maybe_unused]] bool leaveRoom(const McpProgram& server, qint64 room)
 {
     const qint64 mapped = qv::test::mappedBytes(QString::number(server.pid()));
     const rlimit limit { rlim_t(mapped + room), rlim_t(mapped + room) };
