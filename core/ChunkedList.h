@@ -298,8 +298,14 @@ public:
         m_chunks.last().append(item);
         ++m_ends.last();
     }
-    /// Adds every element of `items` at the end.
-    void append(const ChunkedList& items) { appendRange(items.cbegin(), items.cend()); }
+    /// Adds every element of `items` at the end; `items` may be this list, as a QList allows.
+    void append(const ChunkedList& items)
+    {
+        // Read from a copy (it shares the chunks): appending to the list read would grow the chunk
+        // the reading iterator points into.
+        const ChunkedList source = items;
+        appendRange(source.cbegin(), source.cend());
+    }
     /// Adds `item` at the end.
     void push_back(const T& item) { append(item); }
     /// Adds `item` at the end.

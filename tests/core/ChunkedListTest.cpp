@@ -143,3 +143,22 @@ TEST(ChunkedList, WritingThroughIteratorsLeavesCopiesAlone)
 }
 
 } // namespace
+
+// A list appended to itself, as QList allows, holds its elements twice: the reading iterator must
+// not point into the last chunk while that chunk grows (the sanitizer run shows the stale read).
+TEST(ChunkedList, AppendingAListToItselfDoublesIt)
+{
+    for (const qsizetype size : { qsizetype(3), qsizetype(60), kIntsChunk - 1, kIntsChunk + 5, 2 * kIntsChunk + 100 }) {
+        SCOPED_TRACE(size);
+        ChunkedList<QString> list;
+        QList<QString> plain;
+        for (int i = 0; i < size; ++i) {
+            list.append(QString::number(i));
+            plain.append(QString::number(i));
+        }
+        list.append(list);
+        plain.append(plain);
+        EXPECT_EQ(list.toList(), plain);
+    }
+}
+
