@@ -4,6 +4,9 @@
 // taking one away copies the chunk it lies in and the short list of chunks, never every element.
 // For lists that every snapshot of a document holds and that edits change a piece at a time (the
 // document's pages), so that a thousand edits of a long list do not copy it a thousand times.
+//
+// An edit that runs out of memory (std::bad_alloc from an allocation or an element's copy) leaves
+// the list as it was: every step that can fail comes before the first one the others must follow.
 
 #include <QList>
 
@@ -11,6 +14,7 @@
 #include <compare>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <type_traits>
 
 namespace qv::core {
@@ -291,10 +295,16 @@ public:
         if (m_chunks.isEmpty() || m_chunks.constLast().size() >= kChunkSize) {
             QList<T> chunk;
             chunk.append(item); // grows through Qt's checked path: a failed allocation throws
-            m_chunks.append(std::move(chunk));
             m_ends.append(size() + 1);
+            try {
+                m_chunks.append(std::move(chunk));
+            } catch (const std::bad_alloc&) {
+                m_ends.removeLast(); // detached by the append: frees nothing, allocates nothing
+                throw;
+            }
             return;
         }
+        m_ends.detach();
         m_chunks.last().append(item);
         ++m_ends.last();
     }
@@ -330,36 +340,31 @@ public:
             return;
         }
         const qsizetype chunk = chunkOf(index);
+        m_ends.detach();
         m_chunks[chunk].insert(index - chunkStart(chunk), item);
         for (qsizetype c = chunk; c < m_ends.size(); ++c)
             ++m_ends[c];
-        if (m_chunks.at(chunk).size() > kMaxChunkSize)
-            split(chunk);
+        if (m_chunks.at(chunk).size() > kMaxChunkSize) {
+            try {
+                split(chunk);
+            } catch (const std::bad_alloc&) {
+                // The element is in; a chunk left longer than its mark is still read right, and
+                // the next insertion into it tries the cut again.
+            }
+        }
     }
     /// Takes element `index` away (0 <= index < size).
     void removeAt(qsizetype index) { remove(index, 1); }
     /// Takes `n` elements away from `index` on (0 <= index, index + n <= size).
     void remove(qsizetype index, qsizetype n = 1)
     {
-        while (n > 0) {
-            const qsizetype chunk = chunkOf(index);
-            const qsizetype local = index - chunkStart(chunk);
-            const qsizetype taken = std::min(n, m_chunks.at(chunk).size() - local);
-            if (taken == m_chunks.at(chunk).size()) {
-                m_chunks.removeAt(chunk);
-                m_ends.removeAt(chunk);
-            } else {
-                m_chunks[chunk].remove(local, taken);
-                if (chunk + 1 < m_chunks.size()
-                    && m_chunks.at(chunk).size() < kMinChunkSize
-                    && m_chunks.at(chunk).size() + m_chunks.at(chunk + 1).size() <= kChunkSize)
-                    joinNext(chunk);
-            }
-            for (qsizetype c = chunk; c < m_ends.size(); ++c)
-                m_ends[c] -= taken;
-            n -= taken;
-        }
+        // Edits a copy sharing the chunks, so that running out of memory in the second chunk
+        // touched leaves the first one as it was; the copy costs a handle per chunk.
+        ChunkedList edited = *this;
+        edited.removeInPlace(index, n);
+        swap(edited);
     }
+
     /// Takes the first element away; the list is not empty.
     void removeFirst() { removeAt(0); }
     /// Takes the last element away; the list is not empty.
@@ -376,8 +381,16 @@ public:
     {
         if (from == to)
             return;
-        T item = takeAt(from);
-        insert(to, item);
+        ChunkedList edited = *this; // as remove: a failed insertion loses no element
+        T item = edited.takeAt(from);
+        edited.insert(to, item);
+        swap(edited);
+    }
+    /// Exchanges the elements of both lists; allocates nothing.
+    void swap(ChunkedList& other) noexcept
+    {
+        m_chunks.swap(other.m_chunks);
+        m_ends.swap(other.m_ends);
     }
     /// Takes every element away.
     void clear()
@@ -470,17 +483,49 @@ private:
     }
     /// Index of the first element of chunk `chunk`.
     qsizetype chunkStart(qsizetype chunk) const { return chunk == 0 ? 0 : m_ends.at(chunk - 1); }
-    /// Cuts chunk `chunk` after its first kChunkSize elements.
+    /// Takes `n` elements away from `index` on, chunk by chunk; a failure midway leaves the
+    /// chunks before it edited.
+    void removeInPlace(qsizetype index, qsizetype n)
+    {
+        m_ends.detach();
+        while (n > 0) {
+            const qsizetype chunk = chunkOf(index);
+            const qsizetype local = index - chunkStart(chunk);
+            const qsizetype taken = std::min(n, m_chunks.at(chunk).size() - local);
+            if (taken == m_chunks.at(chunk).size()) {
+                m_chunks.removeAt(chunk);
+                m_ends.removeAt(chunk);
+            } else {
+                m_chunks[chunk].remove(local, taken);
+                if (chunk + 1 < m_chunks.size()
+                    && m_chunks.at(chunk).size() < kMinChunkSize
+                    && m_chunks.at(chunk).size() + m_chunks.at(chunk + 1).size() <= kChunkSize)
+                    joinNext(chunk);
+            }
+            for (qsizetype c = chunk; c < m_ends.size(); ++c)
+                m_ends[c] -= taken;
+            n -= taken;
+        }
+    }
+    /// Cuts chunk `chunk` after its first kChunkSize elements; the list is as it was when
+    /// memory runs out.
     void split(qsizetype chunk)
     {
-        QList<T>& whole = m_chunks[chunk];
+        const QList<T>& whole = m_chunks.at(chunk);
         QList<T> tail;
         for (qsizetype i = kChunkSize; i < whole.size(); ++i)
             tail.append(whole.at(i));
-        whole.remove(kChunkSize, whole.size() - kChunkSize);
         const qsizetype cut = chunkStart(chunk) + kChunkSize;
-        m_chunks.insert(chunk + 1, std::move(tail));
         m_ends.insert(chunk, cut);
+        try {
+            m_chunks.insert(chunk + 1, std::move(tail));
+        } catch (const std::bad_alloc&) {
+            m_ends.removeAt(chunk); // detached by the insertion: allocates nothing
+            throw;
+        }
+        // The chunk is the list's own (the insertion before this wrote it): cutting it allocates
+        // nothing.
+        m_chunks[chunk].remove(kChunkSize, m_chunks.at(chunk).size() - kChunkSize);
     }
     /// Moves the elements of chunk `chunk` + 1 to the end of chunk `chunk`.
     void joinNext(qsizetype chunk)

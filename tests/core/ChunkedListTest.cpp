@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 using qv::core::ChunkedList;
 
@@ -162,3 +164,103 @@ TEST(ChunkedList, AppendingAListToItselfDoublesIt)
     }
 }
 
+
+namespace {
+
+/// An element whose copy runs out of memory once a budget of copies is spent, as a copy that
+/// allocates would: it shows what an edit leaves when memory runs out midway.
+struct ScarceCopy
+{
+    static inline int budget = -1; ///< copies left before the next one fails; -1: never fails
+
+    int value = 0;
+    ScarceCopy(int v = 0)
+        : value(v)
+    { }
+    ScarceCopy(const ScarceCopy& other)
+        : value(other.value)
+    {
+        spend();
+    }
+    ScarceCopy& operator=(const ScarceCopy& other)
+    {
+        spend();
+        value = other.value;
+        return *this;
+    }
+    // Moves never fail, as those of the lists' real elements: shifting elements within a chunk
+    // cannot run out of memory.
+    ScarceCopy(ScarceCopy&& other) noexcept = default;
+    ScarceCopy& operator=(ScarceCopy&& other) noexcept = default;
+    friend bool operator==(const ScarceCopy& a, const ScarceCopy& b) { return a.value == b.value; }
+    static void spend()
+    {
+        if (budget == 0)
+            throw std::bad_alloc();
+        if (budget > 0)
+            --budget;
+    }
+};
+
+/// The values of `list`, read without copying an element.
+QList<int> scarceValues(const ChunkedList<ScarceCopy>& list)
+{
+    QList<int> values;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        values.append(list.at(i).value);
+    return values;
+}
+
+} // namespace
+
+// An edit of chunks another list shares copies them; when memory runs out at any copy of the edit
+// the list holds what it held, and takes the same edit once memory is there again. Removing a
+// range over several chunks had taken the first chunk's elements away before the second failed,
+// and moving an element had lost it when its insertion failed.
+TEST(ChunkedList, AnEditThatRunsOutOfMemoryLeavesTheListAsItWas)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void(ChunkedList<ScarceCopy>&)> apply;
+    };
+    const qsizetype chunk = ChunkedList<ScarceCopy>::kChunkSize;
+    const Edit edits[] = {
+        { "remove over three chunks", [chunk](auto& list) { list.remove(chunk / 2, 2 * chunk); } },
+        { "move to another chunk", [chunk](auto& list) { list.move(3, 2 * chunk + 7); } },
+        { "insert that cuts a chunk", [](auto& list) { list.insert(5, ScarceCopy(-1)); } },
+        { "append", [](auto& list) { list.append(ScarceCopy(-2)); } },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        for (int budget = 0;; budget += 7) {
+            SCOPED_TRACE(budget);
+            ChunkedList<ScarceCopy> list;
+            for (int i = 0; i < 3 * chunk; ++i)
+                list.append(ScarceCopy(i));
+            // Grows the first chunk to its limit, so that one more element there cuts it.
+            while (list.size() < 3 * chunk + ChunkedList<ScarceCopy>::kMaxChunkSize - chunk)
+                list.insert(1, ScarceCopy(1000 + int(list.size())));
+            const ChunkedList<ScarceCopy> shared = list; // every chunk shared: an edit copies
+            const QList<int> before = scarceValues(list);
+            ScarceCopy::budget = budget;
+            bool failed = false;
+            try {
+                edit.apply(list);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            ScarceCopy::budget = -1;
+            if (failed) {
+                EXPECT_EQ(scarceValues(list), before);
+                edit.apply(list);
+            }
+            EXPECT_EQ(scarceValues(shared), before);
+            ChunkedList<ScarceCopy> expected = shared;
+            edit.apply(expected);
+            EXPECT_EQ(scarceValues(list), scarceValues(expected));
+            if (!failed)
+                break;
+        }
+    }
+}
