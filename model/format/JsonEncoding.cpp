@@ -109,27 +109,43 @@ JsonObjectCursor::JsonObjectCursor(const QJsonValue& value)
         m_object = value.toObject();
     else if (!value.isUndefined())
         JsonReadContext::warn(QStringLiteral("expected an object"));
+    m_keys.reserve(m_object.size());
+    for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it)
+        m_keys.append(it.key());
+    m_claimed.resize(m_keys.size(), false);
 }
 
 JsonObjectCursor::~JsonObjectCursor()
 {
     // QJsonObject keeps its keys sorted, so the warnings come in ascending key order.
-    for (auto it = m_object.constBegin(); it != m_object.constEnd(); ++it) {
-        if (!m_readKeys.contains(it.key()))
-            JsonReadContext::warn(QStringLiteral("unknown key \"%1\" ignored").arg(it.key()));
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        if (!m_claimed[i])
+            JsonReadContext::warn(QStringLiteral("unknown key \"%1\" ignored").arg(m_keys[i]));
     }
+}
+
+qsizetype JsonObjectCursor::indexOf(const char* key) const
+{
+    const QLatin1StringView name(key);
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i].size() == name.size() && m_keys[i] == name)
+            return i;
+    }
+    return -1;
 }
 
 bool JsonObjectCursor::contains(const char* key) const
 {
-    return m_object.contains(QLatin1StringView(key));
+    return indexOf(key) >= 0;
 }
 
 QJsonValue JsonObjectCursor::claim(const char* key)
 {
-    const QLatin1StringView name(key);
-    m_readKeys.insert(QString(name));
-    return m_object.value(name);
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return QJsonValue(QJsonValue::Undefined);
+    m_claimed[i] = true;
+    return (m_object.constBegin() + i).value();
 }
 
 // ---- Value readers ----

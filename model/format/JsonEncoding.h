@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <utility>
@@ -87,6 +88,9 @@ public:
     JsonPathScope& operator=(const JsonPathScope&) = delete;
 };
 
+/// Keys a cursor holds without a heap block: most records hold a few.
+inline constexpr qsizetype kCursorKeysInline = 8;
+
 /// Reads one record: hands out its keys and, when closed, warns about the keys nobody claimed.
 class JsonObjectCursor
 {
@@ -106,8 +110,14 @@ public:
     const QJsonObject& object() const { return m_object; }
 
 private:
+    /// Index of `key` among the record's keys; -1 when absent.
+    qsizetype indexOf(const char* key) const;
+
     QJsonObject m_object;
-    QSet<QString> m_readKeys;
+    /// The record's keys in its order, looked up by a scan: a record has a few, and a reader
+    /// asks for every field it knows, most of them absent.
+    QVarLengthArray<QString, kCursorKeysInline> m_keys;
+    QVarLengthArray<bool, kCursorKeysInline> m_claimed; ///< per key, whether it was read
 };
 
 /// The field reader rule: when the record holds `key`, claims it, pushes it on the
