@@ -168,6 +168,17 @@ TEST(HyphenationExceptions, DocumentWordsBreakOnlyWhereMarked)
     EXPECT_THAT(breaks(h, QStringLiteral("table")), ElementsAre(2));
 }
 
+TEST(HyphenationExceptions, EmptyListBeforeTheSetLoadsLeavesItsPatternsAndLaterWords)
+{
+    Hyphenator h;
+    h.setExceptions(QStringLiteral("en-GB"), {});
+    EXPECT_THAT(breaks(h, QStringLiteral("hyphenation"), QStringLiteral("en-GB")), ElementsAre(2, 6, 7));
+    h.setExceptions(QStringLiteral("en-GB"), { QStringLiteral("hyph-enation") });
+    EXPECT_THAT(breaks(h, QStringLiteral("hyphenation"), QStringLiteral("en-GB")), ElementsAre(4));
+    h.setExceptions(QStringLiteral("en-GB"), {});
+    EXPECT_THAT(breaks(h, QStringLiteral("hyphenation"), QStringLiteral("en-GB")), ElementsAre(2, 6, 7));
+}
+
 TEST(HyphenationExceptions, LaterDuplicateWinsAndOtherLanguagesAreIgnored)
 {
     Hyphenator h;

@@ -489,7 +489,7 @@ Hyphenator& Hyphenator::shared()
     return instance;
 }
 
-std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString& language) const
+std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString& language, bool load) const
 {
     QString tag = language.trimmed().toLower();
     tag.replace(u'_', u'-');
@@ -504,7 +504,7 @@ std::pair<QString, std::shared_ptr<PatternSet>> Hyphenator::setFor(const QString
     if (primary == u"en") {
         const bool american = tag == u"en" || tag == u"en-us" || tag == u"en-ca" || tag == u"en-ph";
         const QString& name = american ? kUsSet : kGbSet;
-        if (std::shared_ptr<PatternSet> set = loadSet(name))
+        if (std::shared_ptr<PatternSet> set = loadSet(name, load))
             return { name, std::move(set) };
         return {};
     }
@@ -524,13 +524,15 @@ std::shared_ptr<const PatternSet> Hyphenator::load(const QString& name) const
     return loadSet(name);
 }
 
-std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name) const
+std::shared_ptr<PatternSet> Hyphenator::loadSet(const QString& name, bool load) const
 {
     {
         const std::shared_lock locker(d->lock);
         if (const auto it = d->sets.constFind(name); it != d->sets.constEnd())
             return it.value();
     }
+    if (!load)
+        return nullptr;
     const int slot = name == kUsSet ? 0 : name == kGbSet ? 1 : -1;
     if (slot < 0)
         return nullptr;
@@ -630,7 +632,9 @@ QList<int> Hyphenator::hyphenateUncached(QStringView word, const QString& langua
 
 void Hyphenator::setExceptions(const QString& language, const QStringList& words)
 {
-    const std::shared_ptr<PatternSet> set = setFor(language).second;
+    // No words for a set not loaded yet leave nothing to change: it loads without any, and
+    // loading it only for this took a layout as long as a dozen pages of text.
+    const std::shared_ptr<PatternSet> set = setFor(language, !words.isEmpty()).second;
     if (!set)
         return;
     const std::unique_lock locker(d->lock);

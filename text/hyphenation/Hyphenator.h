@@ -101,9 +101,11 @@ public:
 
 private:
     struct Private;
-    std::shared_ptr<PatternSet> loadSet(const QString& name) const;
-    /// The set serving a language tag with its name; both empty when none does.
-    std::pair<QString, std::shared_ptr<PatternSet>> setFor(const QString& language) const;
+    /// The set of that name, loaded first when `load` and it is not; null when it is not available.
+    std::shared_ptr<PatternSet> loadSet(const QString& name, bool load = true) const;
+    /// The set serving a language tag with its name; both empty when none does (or, without
+    /// `load`, when none is loaded yet).
+    std::pair<QString, std::shared_ptr<PatternSet>> setFor(const QString& language, bool load = true) const;
 
     const std::unique_ptr<Private> d;
 };
