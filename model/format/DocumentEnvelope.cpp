@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qv::model {
 
@@ -272,7 +273,8 @@ std::optional<DocumentBody> slicedBody(const QByteArray& bytes)
 
 /// Reads the records of `body` into `data` and repairs them, the warnings going to `report`;
 /// false when a slice of the file turned out to be no valid JSON.
-bool readBody(const QByteArray& bytes, DocumentBody& body, DocumentData& data, LoadReport& report)
+bool readBody(const QByteArray& bytes, DocumentBody& body, DocumentData& data, LoadReport& report,
+    const SettingsRead& settingsRead)
 {
     JsonReadContext context(&report.warnings);
     {
@@ -282,6 +284,8 @@ bool readBody(const QByteArray& bytes, DocumentBody& body, DocumentData& data, L
         cursor.claim("app");
         readField(cursor, "nextId", data.nextId);
         readField(cursor, "settings", data.settings);
+        if (settingsRead)
+            settingsRead(data.settings);
         readField(cursor, "pages", data.pages);
         readField(cursor, "masters", data.masters);
         readField(cursor, "layers", data.layers);
@@ -368,14 +372,21 @@ QByteArray writeEnvelope(QJsonObject body, const char* formatName)
     return out + QByteArrayLiteral(",\n") + serialised.mid(2);
 }
 
-bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder)
+bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder,
+    const SettingsRead& settingsRead)
 {
-    return readDocumentBy(DocumentParsing::sliced, bytes, out, report, folder);
+    return readDocumentBy(DocumentParsing::sliced, bytes, out, report, folder, settingsRead);
 }
 
-bool readDocumentBy(
-    DocumentParsing parsing, const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder)
+bool readDocumentBy(DocumentParsing parsing, const QByteArray& bytes, DocumentData& out, LoadReport* report,
+    const QString& folder, const SettingsRead& settingsRead)
 {
+    // Told once: a file the slicing gave up on is read again whole.
+    bool told = false;
+    const SettingsRead tellOnce = [&](const DocumentSettings& settings) {
+        if (settingsRead && !std::exchange(told, true))
+            settingsRead(settings);
+    };
     LoadReport localReport;
     LoadReport& used = report ? *report : localReport;
     used = LoadReport {};
@@ -386,14 +397,14 @@ bool readDocumentBy(
     std::optional<DocumentBody> sliced
         = parsing == DocumentParsing::sliced && bytes.size() <= kMaxFileBytes ? slicedBody(bytes) : std::nullopt;
     if (!sliced || !checkEnvelope(sliced->members, kDocumentFormatName, used)
-        || !readBody(bytes, *sliced, data, used)) {
+        || !readBody(bytes, *sliced, data, used, tellOnce)) {
         sliced.reset();
         used = LoadReport {};
         data = DocumentData {};
         DocumentBody whole;
         if (!readEnvelope(bytes, kDocumentFormatName, whole.members, used))
             return false;
-        readBody(bytes, whole, data, used);
+        readBody(bytes, whole, data, used, tellOnce);
     }
 
     if (!folder.isEmpty())

@@ -6,11 +6,18 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace qv::model {
 
 class DocumentData;
+struct DocumentSettings;
+
+/// Told a document's settings as soon as a read has them, before its pages, objects and stories
+/// (which repairing the read document may still change): for work that needs only them.
+using SettingsRead = std::function<void(const DocumentSettings&)>;
 
 /// Format name of document and template files.
 inline constexpr const char* kDocumentFormatName = "qvlay";
@@ -27,8 +34,10 @@ QByteArray envelopeHead(const char* formatName);
 /// The bytes of a file or payload: the envelope first, then the body's members in key order.
 QByteArray writeEnvelope(QJsonObject body, const char* formatName);
 
-/// Reads a document into `out` (left untouched on failure); `report` may be null; `folder` holds the file.
-bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder);
+/// Reads a document into `out` (left untouched on failure); `report` may be null; `folder` holds the
+/// file; `settingsRead`, when given, is told the settings once, early (see SettingsRead).
+bool readDocument(const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder,
+    const SettingsRead& settingsRead = {});
 
 /// A document written in memory: the whole file's bytes, or why there are none.
 struct DocumentBytes

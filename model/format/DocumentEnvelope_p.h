@@ -14,7 +14,7 @@ enum class DocumentParsing
 };
 
 /// `readDocument` by the road `parsing` names.
-bool readDocumentBy(
-    DocumentParsing parsing, const QByteArray& bytes, DocumentData& out, LoadReport* report, const QString& folder);
+bool readDocumentBy(DocumentParsing parsing, const QByteArray& bytes, DocumentData& out, LoadReport* report,
+    const QString& folder, const SettingsRead& settingsRead = {});
 
 } // namespace qv::model

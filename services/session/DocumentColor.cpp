@@ -75,4 +75,11 @@ qv::color::ColorEngine makeColorEngine(
     return qv::color::ColorEngine(engine);
 }
 
+ColorWarmUp warmUpColorEngine(const qv::model::ColorSettings& settings)
+{
+    return std::async(std::launch::async, [settings] {
+        return makeColorEngine(qv::color::ProfileCatalog::scanSystem({}), settings, nullptr);
+    }).share();
+}
+
 } // namespace qv::services

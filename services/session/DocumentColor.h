@@ -9,7 +9,19 @@
 
 #include <QString>
 
+#include <future>
+
 namespace qv::services {
+
+/// An engine made ahead on a thread of its own while a document is still being read. Held until
+/// the document's own engine is made, it keeps the colour transforms its settings need, which
+/// that engine then shares (see qv::color::detail::sharedTransform) rather than makes again: a
+/// CMYK engine's transforms take as long as reading a book of two hundred pages, and the read
+/// keeps only one core busy.
+using ColorWarmUp = std::shared_future<qv::color::ColorEngine>;
+
+/// Starts making the engine of `settings` over the installed profiles (see ColorWarmUp).
+ColorWarmUp warmUpColorEngine(const qv::model::ColorSettings& settings);
 
 /// The engine for a document's colour settings: the named RGB and CMYK profiles where the
 /// catalogue has them, else sRGB and the catalogue's CMYK choice (none when the computer has no

@@ -8,6 +8,7 @@
 #include "render/ColorResolver.h"
 #include "render/thumbnails/Thumbnails.h"
 #include "services/layout/LayoutService.h"
+#include "services/session/DocumentColor.h"
 #include "services/links/LinkService.h"
 #include "services/preflight/PreflightService.h"
 #include "services/session/OpenDocument.h"
@@ -78,6 +79,8 @@ public:
     /// The colour settings the engine was built from.
     qv::model::ColorSettings cachedColor;
     bool colorCacheValid = false;
+    /// The engine made ahead while the file was read, held until `colorEngine` is made.
+    ColorWarmUp colorWarmUp;
     QString filePath;
     QString untitledName;
     bool forcedModified = false;

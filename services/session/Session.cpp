@@ -315,6 +315,7 @@ void Session::Private::rebuildColorEngine(OpenDocument* document)
     OpenDocument::Private& doc = *document->d;
     const qv::model::ColorSettings settings = doc.document.data()->settings.color;
     doc.colorEngine = makeColorEngine(catalog, settings, &doc.colorWarnings);
+    doc.colorWarmUp = {};
     doc.cachedColor = settings;
     doc.colorCacheValid = true;
     doc.displayResolver.reset();

@@ -6,6 +6,7 @@
 #include "color/ProfileCatalog.h"
 #include "model/LoadReport.h"
 #include "services/OpResult.h"
+#include "services/session/DocumentColor.h"
 #include "services/find/FindContext.h"
 #include "services/session/RecoveryFiles.h"
 
@@ -64,6 +65,7 @@ struct DocumentOpenRead
     QStringList salvageNotes; ///< what the salvage did, when it did
     QString message; ///< the failure to tell the user, naming the file; empty when `ok`
     QString cause; ///< the failure's reason alone
+    ColorWarmUp colorWarmUp; ///< the colour engine made ahead from the settings read, if they were
 };
 
 /// The session of one program run: the preferences, the job queue, the spelling and font list

@@ -159,7 +159,10 @@ DocumentOpenRead Session::readForOpening(const QString& path)
     // The document's copy is what stays open: this one goes when the read is done with, which
     // for a large file takes milliseconds the GUI thread should not pay.
     auto data = qv::core::makeSharedReleasedAway<qv::model::DocumentData>();
-    if (qv::model::readDocument(bytes, *data, &read.report, file.absolutePath())) {
+    const auto warmUpColor = [&read](const qv::model::DocumentSettings& settings) {
+        read.colorWarmUp = warmUpColorEngine(settings.color);
+    };
+    if (qv::model::readDocument(bytes, *data, &read.report, file.absolutePath(), warmUpColor)) {
         read.ok = true;
     } else if (read.report.errorOffset >= 0
         && salvageDocument(*data, read.path, bytes, read.report, listRecoverableDocuments(), &read.salvageNotes)) {
@@ -191,6 +194,7 @@ OpResult Session::openRead(const DocumentOpenRead& read, OpenDocument** out)
     std::unique_ptr<OpenDocument> document(d->makeOpenDocument());
     OpenDocument::Private& doc = *document->d;
     doc.document.reset(*read.data);
+    doc.colorWarmUp = read.colorWarmUp;
     if (read.salvaged) {
         doc.damagedSource = read.path;
         doc.untitledName = trFiles("%1 (recovered)").arg(file.completeBaseName());

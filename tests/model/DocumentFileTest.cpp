@@ -236,6 +236,32 @@ TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
     }
 }
 
+TEST(DocumentFileTest, SettingsAreToldOnceAsRead)
+{
+    const QByteArray rich = fixture();
+    QByteArray badStory = rich; // read again whole after the slicing gave up
+    badStory.replace("\"stories\": [", "\"stories\": [ {\"id\": 5000, \"text\": \"a\\q\"},");
+    ASSERT_NE(badStory, rich);
+    const QList<std::pair<const char*, QByteArray>> cases {
+        { "the rich fixture", rich },
+        { "a syntax error inside a story", badStory },
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        QList<ColorSettings> told;
+        DocumentData data;
+        ASSERT_TRUE(readDocument(bytes, data, nullptr, QString(),
+            [&told](const DocumentSettings& settings) { told.append(settings.color); }));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first() == data.settings.color);
+    }
+    int calls = 0;
+    DocumentData none;
+    EXPECT_FALSE(readDocument("{\"format\": \"other\"}", none, nullptr, QString(),
+        [&calls](const DocumentSettings&) { ++calls; }));
+    EXPECT_EQ(calls, 0) << "a file that is no document has no settings to tell";
+}
+
 TEST(DocumentFileTest, RunsLongerThanTheTextAreCut)
 {
     DocumentData data;

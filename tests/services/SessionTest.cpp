@@ -228,6 +228,28 @@ TEST_F(SessionTest, ColourEnginesWaitForTheProfilesAndAreRebuiltOnlyWhenTheirSet
     EXPECT_EQ(plain->colorEngine().settings().intent, qv::model::RenderingIntent::perceptual);
 }
 
+TEST_F(SessionTest, AFilesColourEngineIsMadeAheadFromTheSettingsItHolds)
+{
+    qv::model::DocumentData data = qv::test::pagedDocumentData(1);
+    data.settings.color.intent = qv::model::RenderingIntent::saturation;
+    data.settings.color.blackPointCompensation = false;
+    const QString path = filePath(QStringLiteral("saturated.qvlay"));
+    ASSERT_TRUE(qv::model::saveDocumentFile(data, path));
+
+    const DocumentOpenRead read = Session::readForOpening(path);
+    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.colorWarmUp.valid());
+    const qv::color::ColorEngine ahead = read.colorWarmUp.get();
+    EXPECT_EQ(ahead.settings().intent, qv::model::RenderingIntent::saturation);
+    EXPECT_FALSE(ahead.settings().blackPointCompensation);
+
+    OpenDocument* document = nullptr;
+    ASSERT_TRUE(session->openRead(read, &document).ok);
+    session->profileCatalog();
+    EXPECT_EQ(document->colorEngine().settingsKey(), ahead.settingsKey());
+    EXPECT_EQ(document->colorEngine().hasCmykProfile(), ahead.hasCmykProfile());
+}
+
 TEST(DocumentColor, NamedProfilesAreUsedWhereInstalledAndWarnedOfWhereNot)
 {
     const QTemporaryDir folder;
