@@ -114,8 +114,44 @@ void readObjects(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& dat
         JsonReadContext::warn(QStringLiteral("object with a missing or repeated id skipped"));
 }
 
+/// The record of a story standing at `slice`, its text decoded straight from the file where it is
+/// a plain string (see plainString); nothing when the record is not one the slicing takes, and an
+/// undefined value when a member is no valid JSON.
+std::optional<QJsonValue> slicedStory(const QByteArray& bytes, JsonSlice slice)
+{
+    const std::optional<QList<JsonMemberSlice>> members = objectMembers(bytes, slice);
+    if (!members)
+        return std::nullopt;
+    QJsonObject record;
+    for (const JsonMemberSlice& member : *members) {
+        std::optional<QJsonValue> value;
+        if (member.key == QLatin1String("text"))
+            if (std::optional<QString> text = plainString(bytes, member.value))
+                value = QJsonValue(std::move(*text));
+        if (!value)
+            value = parseSlice(bytes, member.value);
+        if (!value)
+            return QJsonValue(QJsonValue::Undefined);
+        record.insert(member.key, *value);
+    }
+    return QJsonValue(std::move(record));
+}
+
+/// Story `i` of `elements`, sliced by its members where the elements are slices of the file.
+QJsonValue storyAt(const QByteArray& bytes, JsonElements& elements, qsizetype i)
+{
+    if (elements.isSliced()) {
+        if (const std::optional<QJsonValue> record = slicedStory(bytes, elements.sliceAt(i))) {
+            if (record->isUndefined())
+                elements.fail();
+            return *record;
+        }
+    }
+    return elements.at(i);
+}
+
 /// Stories one by one, each built on a fresh story; a value that is no array reads as none.
-void readStories(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& data)
+void readStories(JsonObjectCursor& cursor, const QByteArray& bytes, DocumentBody& body, DocumentData& data)
 {
     const bool present = body.stories || cursor.contains("stories");
     std::optional<JsonElements>& elements = takeArray(cursor, "stories", body.stories, false);
@@ -125,7 +161,7 @@ void readStories(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& dat
     for (qsizetype i = 0; elements && i < elements->size(); ++i) {
         JsonPathScope scope(i);
         auto story = std::make_shared<Story>();
-        fromJ(elements->at(i), *story);
+        fromJ(storyAt(bytes, *elements, i), *story);
         if (story->id == qv::core::kNoId || data.stories.contains(story->id)) {
             JsonReadContext::warn(QStringLiteral("story with a missing or repeated id skipped"));
             continue;
@@ -295,7 +331,7 @@ bool readBody(const QByteArray& bytes, DocumentBody& body, DocumentData& data, L
         readField(cursor, "characterStyles", data.characterStyles);
         readField(cursor, "objectStyles", data.objectStyles);
         readObjects(cursor, body, data);
-        readStories(cursor, body, data);
+        readStories(cursor, bytes, body, data);
         readTables(cursor, bytes, body, data);
         if (cursor.contains("embedded"))
             fromJ(cursor.claim("embedded"), data.embedded);

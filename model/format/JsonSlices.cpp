@@ -4,6 +4,8 @@
 #include <QJsonParseError>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qv::model {
 
 namespace {
@@ -193,6 +195,19 @@ std::optional<QJsonValue> parseSlice(const QByteArray& bytes, JsonSlice slice)
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         return std::nullopt;
     return document.array().at(0);
+}
+
+std::optional<QString> plainString(const QByteArray& bytes, JsonSlice slice)
+{
+    if (slice.end - slice.begin < 2 || bytes.at(slice.begin) != '"' || bytes.at(slice.end - 1) != '"')
+        return std::nullopt;
+    const QByteArrayView inner(bytes.constData() + slice.begin + 1, slice.end - slice.begin - 2);
+    const bool plain = std::none_of(inner.begin(), inner.end(), [](char c) {
+        return c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20;
+    });
+    if (!plain || inner.startsWith("\xEF\xBB\xBF") || !inner.isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(inner);
 }
 
 JsonElements::JsonElements(QJsonArray array)

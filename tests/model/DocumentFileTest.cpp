@@ -1,6 +1,7 @@
 #include "model/snapshot/DocumentData.h"
 #include "model/format/DocumentEnvelope.h"
 #include "model/format/DocumentEnvelope_p.h"
+#include "model/format/JsonSlices.h"
 #include "model/format/RecordJson.h"
 #include "model/TableLimits.h"
 #include "tests/model/TableRecordJson.h"
@@ -211,6 +212,9 @@ TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
                                   "\"stories\": [{}, {\"id\": 9, \"text\": \"ab\\u2029c\", \"paras\": [{}]}], "
                                   "\"tables\": [{\"id\": 9, \"cells\": [5, {\"rowSpan\": \"x\"}], \"rows\": {}, \"y\": 1}, "
                                   "{\"id\": 9}, 7]") },
+        { "story texts of every kind", file("\"stories\": [{\"id\": 9, \"text\": \"gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\"}, "
+                                            "{\"id\": 10, \"text\": \"a\\u2029b\\\"c\"}, {\"id\": 11, \"text\": \"\xC0\xAF\"}, "
+                                            "{\"id\": 12, \"text\": 5}, {\"id\": 13, \"text\": \"x\", \"text\": \"y\"}]") },
         { "a later version with keys of its own", "{\"format\": \"qvlay\", \"version\": 2, \"future\": [1]}" },
         { "a wrong format", "{\"format\": \"qvlayt\", \"version\": 1, \"objects\": [}" },
         { "garbage after the document", file("") + " x" },
@@ -260,6 +264,41 @@ TEST(DocumentFileTest, SettingsAreToldOnceAsRead)
     EXPECT_FALSE(readDocument("{\"format\": \"other\"}", none, nullptr, QString(),
         [&calls](const DocumentSettings&) { ++calls; }));
     EXPECT_EQ(calls, 0) << "a file that is no document has no settings to tell";
+}
+
+TEST(DocumentFileTest, PlainStringsDecodeAsQtsReaderDoes)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray json;
+        bool plain; ///< decoded without Qt's reader
+    };
+    const Case cases[] = {
+        { "ASCII", "\"a story\"", true },
+        { "empty", "\"\"", true },
+        { "two-, three- and four-byte characters", "\"gr\xC3\xBC\xC3\x9F" "e \xE6\xBC\xA2 \xF0\x9F\x98\x80\"", true },
+        { "a noncharacter", "\"\xEF\xBF\xBE x\"", true },
+        { "a byte-order mark inside", "\"x\xEF\xBB\xBF\"", true },
+        { "a byte-order mark first", "\"\xEF\xBB\xBFx\"", false },
+        { "an escape", "\"a\\nb\"", false },
+        { "a raw tab", "\"a\tb\"", false },
+        { "an overlong form", "\"\xC0\xAF\"", false },
+        { "a lone surrogate", "\"\xED\xA0\x80\"", false },
+        { "a cut sequence", "\"\xE6\xBC\"", false },
+        { "no string", "5", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JsonSlice slice { 0, c.json.size() };
+        const std::optional<QString> plain = plainString(c.json, slice);
+        ASSERT_EQ(plain.has_value(), c.plain);
+        if (plain) {
+            const std::optional<QJsonValue> read = parseSlice(c.json, slice);
+            ASSERT_TRUE(read && read->isString());
+            EXPECT_EQ(*plain, read->toString());
+        }
+    }
 }
 
 TEST(DocumentFileTest, RunsLongerThanTheTextAreCut)
