@@ -197,17 +197,99 @@ std::optional<QJsonValue> parseSlice(const QByteArray& bytes, JsonSlice slice)
     return document.array().at(0);
 }
 
+namespace {
+
+/// The character a one-letter escape stands for; 0 for a letter that is none (or 'u').
+char16_t escapedCharacter(char letter)
+{
+    switch (letter) {
+    case '"':
+        return u'"';
+    case '\\':
+        return u'\\';
+    case '/':
+        return u'/';
+    case 'b':
+        return u'\b';
+    case 'f':
+        return u'\f';
+    case 'n':
+        return u'\n';
+    case 'r':
+        return u'\r';
+    case 't':
+        return u'\t';
+    default:
+        return 0;
+    }
+}
+
+/// Appends the UTF-8 run `run` to `out`; false when it holds a control character, starts with a
+/// byte-order mark (which decoding might drop) or is no valid UTF-8.
+bool appendRun(QByteArrayView run, QString& out)
+{
+    if (run.isEmpty())
+        return true;
+    const bool plain = std::none_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (!plain || run.startsWith("\xEF\xBB\xBF") || !run.isValidUtf8())
+        return false;
+    out += QString::fromUtf8(run);
+    return true;
+}
+
+/// The UTF-16 unit four hexadecimal digits at `p` give; false when they are not four such digits.
+bool hexUnit(const char* p, char16_t& unit)
+{
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                               : -1;
+        if (digit < 0)
+            return false;
+        value = value << 4 | unsigned(digit);
+    }
+    unit = char16_t(value);
+    return true;
+}
+
+} // namespace
+
 std::optional<QString> plainString(const QByteArray& bytes, JsonSlice slice)
 {
     if (slice.end - slice.begin < 2 || bytes.at(slice.begin) != '"' || bytes.at(slice.end - 1) != '"')
         return std::nullopt;
-    const QByteArrayView inner(bytes.constData() + slice.begin + 1, slice.end - slice.begin - 2);
-    const bool plain = std::none_of(inner.begin(), inner.end(), [](char c) {
-        return c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20;
-    });
-    if (!plain || inner.startsWith("\xEF\xBB\xBF") || !inner.isValidUtf8())
-        return std::nullopt;
-    return QString::fromUtf8(inner);
+    const char* p = bytes.constData() + slice.begin + 1;
+    const char* const end = bytes.constData() + slice.end - 1;
+    QString out;
+    out.reserve(end - p);
+    while (p < end) {
+        const char* const escape = std::find(p, end, '\\');
+        if (!appendRun(QByteArrayView(p, escape - p), out) || std::find(p, escape, '"') != escape)
+            return std::nullopt;
+        if (escape == end)
+            break;
+        if (end - escape < 2)
+            return std::nullopt;
+        const char letter = escape[1];
+        if (letter == 'u') {
+            char16_t unit = 0;
+            if (end - escape < 6 || !hexUnit(escape + 2, unit))
+                return std::nullopt;
+            // Units are kept as written, surrogates too, as Qt's reader keeps them.
+            out += QChar(unit);
+            p = escape + 6;
+        } else {
+            const char16_t character = escapedCharacter(letter);
+            if (character == 0)
+                return std::nullopt;
+            out += QChar(character);
+            p = escape + 2;
+        }
+    }
+    return out;
 }
 
 JsonElements::JsonElements(QJsonArray array)

@@ -51,9 +51,10 @@ bool sliceStartsWith(const QByteArray& bytes, JsonSlice slice, char c);
 /// The value in `slice` as Qt's reader parses it; nothing when it is no valid JSON.
 std::optional<QJsonValue> parseSlice(const QByteArray& bytes, JsonSlice slice);
 
-/// The string in `slice` when it holds no escape, no control character and no byte-order mark at its
-/// start, and is valid UTF-8: decoded without Qt's reader, to what that reader gives, several times
-/// faster (a story's text is most of a book's file). Nothing for any other value.
+/// The string in `slice` decoded without Qt's reader, to what that reader gives, several times
+/// faster (a story's text is most of a book's file): when its escapes are JSON's own, and its runs
+/// between them are valid UTF-8 without control characters that start with no byte-order mark.
+/// Nothing for any other string or value, which is for Qt's reader.
 std::optional<QString> plainString(const QByteArray& bytes, JsonSlice slice);
 
 /// The elements of an array a reader walks, from a parsed array or from slices of the text, which
