@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv::model {
 
@@ -31,12 +32,21 @@ bool skipSpace(const QByteArray& bytes, qsizetype& pos, qsizetype end)
 /// The position after the string that starts at `pos` (a '"'); -1 when it is not closed.
 qsizetype stringEnd(const QByteArray& bytes, qsizetype pos, qsizetype end)
 {
-    for (qsizetype q = pos + 1; q < end; ++q) {
-        const char c = bytes.at(q);
-        if (c == '\\')
-            ++q;
-        else if (c == '"')
-            return q + 1;
+    // Quote by quote, found by memchr (a book's text is most of its file): a quote closes the
+    // string unless an odd number of backslashes stands right before it, each pair being one
+    // escaped backslash.
+    const char* const data = bytes.constData();
+    for (qsizetype q = pos + 1; q < end;) {
+        const void* found = std::memchr(data + q, '"', size_t(end - q));
+        if (!found)
+            return -1;
+        const qsizetype quote = static_cast<const char*>(found) - data;
+        qsizetype backslashes = 0;
+        while (quote - backslashes - 1 > pos && data[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote + 1;
+        q = quote + 1;
     }
     return -1;
 }

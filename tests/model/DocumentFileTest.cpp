@@ -215,6 +215,7 @@ TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
         { "story texts of every kind", file("\"stories\": [{\"id\": 9, \"text\": \"gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80\"}, "
                                             "{\"id\": 10, \"text\": \"a\\u2029b\\\"c\"}, {\"id\": 11, \"text\": \"\xC0\xAF\"}, "
                                             "{\"id\": 12, \"text\": 5}, {\"id\": 13, \"text\": \"x\", \"text\": \"y\"}]") },
+        { "backslashes before quotes", file("\"stories\": [{\"id\": 20, \"text\": \"a\\\\\"}, {\"id\": 21, \"text\": \"q\\\"x\\\\\\\"y\\\\\\\\\"}, {\"id\": 22, \"text\": \"\\\\\\\\\\\"\\\\\"}]") },
         { "a later version with keys of its own", "{\"format\": \"qvlay\", \"version\": 2, \"future\": [1]}" },
         { "a wrong format", "{\"format\": \"qvlayt\", \"version\": 1, \"objects\": [}" },
         { "garbage after the document", file("") + " x" },
