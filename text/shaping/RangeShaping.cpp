@@ -135,6 +135,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         m_itemX.reserve(word.glyphs.size());
         bool leftToRight = true; // the items come in the order they are drawn (not a right-to-left run)
         int itemSource = 0;
+        int itemFirstGlyph = 0; // of the item being filled
         int previousCluster = 0;
         for (const CachedGlyph& glyph : word.glyphs) {
             const int position = std::clamp(segmentStart + glyph.cluster, segmentStart, segmentEnd - 1);
@@ -150,11 +151,12 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
                 }
                 ShapedItem& item = appendEmptyItem(lastVariant);
                 item.start = itemStart;
+                itemFirstGlyph = item.firstGlyph;
                 leftToRight = leftToRight && (m_itemX.empty() || glyph.x >= m_itemX.back());
                 m_itemX.push_back(glyph.x);
             }
             previousCluster = glyph.cluster;
-            if (m_result.glyphs.size() - m_result.items.last().firstGlyph >= ShapedItem::kMaxItemGlyphs)
+            if (m_result.glyphs.size() - itemFirstGlyph >= ShapedItem::kMaxItemGlyphs)
                 continue;
             m_result.glyphs.append({glyph.glyph, (glyph.x - m_itemX.back()) * sx, glyph.y * sy});
         }

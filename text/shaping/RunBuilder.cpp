@@ -332,6 +332,7 @@ void Builder::shapeRange(QStringView text, int start, const FormatOf& formatOf, 
             continue;
         }
         int j = i + 1;
+        bool oneFormat = true; // the span's items all take `format`, without asking each
         for (; j < n; ++j) {
             const QChar next = text[j];
             if (next.isLowSurrogate())
@@ -342,13 +343,15 @@ void Builder::shapeRange(QStringView text, int start, const FormatOf& formatOf, 
             if (nextFormat != format
                 && !shapingCompatible(m_result.formats.at(format), m_result.formats.at(nextFormat)))
                 break;
+            oneFormat = oneFormat && nextFormat == format;
             GlyphModifiers nextModifiers = modifiersFor(next, format, base);
             nextModifiers.dropCap = inDropCap(j);
             if (nextModifiers != m)
                 break;
         }
-        shapeSpan(text.sliced(i, j - i), start < 0 ? -1 : start + i, format, m,
-            [&formatOf, i](int k) { return formatOf(i + k); });
+        const SpanFormatOf spanFormatOf
+            = oneFormat ? SpanFormatOf() : SpanFormatOf([&formatOf, i](int k) { return formatOf(i + k); });
+        shapeSpan(text.sliced(i, j - i), start < 0 ? -1 : start + i, format, m, spanFormatOf);
         i = j;
     }
 }
@@ -419,11 +422,11 @@ void Builder::shapeGenerated(QString text, QChar ch, int position, int format, c
 
 ShapedItem& Builder::appendEmptyItem(int variant)
 {
-    ShapedItem item;
+    // Made in place: a paragraph makes one item per character.
+    ShapedItem& item = m_result.items.emplaceBack();
     item.firstGlyph = int(m_result.glyphs.size());
     item.variant = variant;
-    m_result.items.append(item);
-    return m_result.items.last();
+    return item;
 }
 
 } // namespace qv::text
