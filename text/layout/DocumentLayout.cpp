@@ -30,138 +30,6 @@ using qv::core::Id;
 using qv::model::ChangeSet;
 using qv::model::DocumentData;
 
-namespace detail {
-
-namespace {
-
-/// Orders `frames` as the story threads them, frames outside its thread last, keeping the order
-/// of equals. Each frame's place is looked up once: a long thread is not searched per comparison.
-void sortByThread(QList<FramePlacement>& frames, const QList<Id>& thread)
-{
-    QHash<Id, qsizetype> place;
-    place.reserve(thread.size());
-    for (qsizetype i = thread.size() - 1; i >= 0; --i)
-        place.insert(thread.at(i), i); // a frame listed twice keeps its first place
-    QList<std::pair<qsizetype, qsizetype>> order; // (place in the thread, index in `frames`)
-    order.reserve(frames.size());
-    for (qsizetype i = 0; i < frames.size(); ++i)
-        order.append({ place.value(frames.at(i).frame, thread.size()), i });
-    std::stable_sort(order.begin(), order.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<FramePlacement> sorted;
-    sorted.reserve(frames.size());
-    for (const auto& entry : std::as_const(order))
-        sorted.append(std::move(frames[entry.second]));
-    frames = std::move(sorted);
-}
-
-/// Adds the frames of one spread's items to the plan.
-class StoryPlanBuilder
-{
-public:
-    StoryPlanBuilder(const DocumentData& document, StoryPlan& plan)
-        : m_document(document)
-        , m_plan(plan)
-    { }
-
-    /// Files the text frames and text paths among `items` under their story keys and lists their
-    /// instances in `keys`; `master` is 0 for a document spread.
-    void addSpread(const QList<qv::model::DrawItem>& items, int spread, Id master, QList<FrameKey>& keys)
-    {
-        // One list per spread that every frame's items above point into.
-        const std::shared_ptr<const SpreadItems> shared = spreadItems(items);
-        for (qsizetype a = 0; a < items.size(); ++a) {
-            const qv::model::DrawItem& item = items.at(a);
-            // A master item shown on a document spread gets a layout of its own per spread:
-            // page numbers and other page-dependent text differ.
-            const int instance = item.fromMaster && master == qv::core::kNoId ? spread : -1;
-            for (const Id leaf : m_document.leafObjects(item.object)) {
-                const qv::model::PageObject* object = m_document.object(leaf);
-                if (!object)
-                    continue;
-                FramePlacement placement;
-                placement.frame = leaf;
-                placement.page = item.page;
-                placement.offset = item.offset;
-                placement.spread = spread;
-                placement.master = master;
-                const FrameKey key { leaf, item.page };
-                bool listed = false;
-                if (object->kind == qv::model::ObjectKind::textFrame && m_document.story(object->story)) {
-                    FramePlacement framed = placement;
-                    framed.itemsAbove = ItemsAbove(shared, a + 1);
-                    record({ object->story, instance }, false).frames.append(framed);
-                    keys.append(key);
-                    listed = true;
-                }
-                if (m_document.story(object->textPath.story)) {
-                    record({ object->textPath.story, instance }, true).frames.append(placement);
-                    if (!listed)
-                        keys.append(key);
-                }
-            }
-        }
-    }
-
-private:
-    /// `items` with the positions of those that have a leaf wrapping text.
-    std::shared_ptr<const SpreadItems> spreadItems(const QList<qv::model::DrawItem>& items) const
-    {
-        auto spread = std::make_shared<SpreadItems>();
-        spread->items = items;
-        for (qsizetype a = 0; a < items.size(); ++a) {
-            const QList<Id> leaves = m_document.leafObjects(items.at(a).object);
-            if (std::any_of(leaves.cbegin(), leaves.cend(), [this](Id leaf) {
-                    const qv::model::PageObject* object = m_document.object(leaf);
-                    return object
-                        && m_document.appearance(*object).textWrap.mode != qv::model::WrapMode::none;
-                }))
-                spread->wrapping.append(a);
-        }
-        return spread;
-    }
-
-    /// The plan's record of `key`, appended with `pathText` when new.
-    StoryRecord& record(StoryKey key, bool pathText)
-    {
-        const auto found = m_index.constFind(key);
-        if (found != m_index.constEnd())
-            return m_plan.records[*found];
-        m_index.insert(key, m_plan.records.size());
-        m_plan.records.append(StoryRecord { key, pathText, {} });
-        return m_plan.records.last();
-    }
-
-    const DocumentData& m_document;
-    StoryPlan& m_plan;
-    QHash<StoryKey, qsizetype> m_index;
-};
-
-} // namespace
-
-StoryPlan buildStoryPlan(const DocumentData& document)
-{
-    StoryPlan plan;
-    StoryPlanBuilder builder(document, plan);
-    const int spreads = document.spreadCount();
-    plan.framesBySpread.resize(spreads);
-    for (int s = 0; s < spreads; ++s)
-        builder.addSpread(document.spreadItems(s), s, qv::core::kNoId, plan.framesBySpread[s]);
-    for (const qv::model::Master& master : document.masters) {
-        QList<FrameKey>& keys = plan.framesByMaster[master.id];
-        builder.addSpread(document.masterSpreadItems(master.id), -1, master.id, keys);
-    }
-    for (StoryRecord& record : plan.records) {
-        const qv::model::Story* story = document.story(record.key.story);
-        if (!story || record.pathText || record.frames.size() < 2)
-            continue;
-        sortByThread(record.frames, story->frames);
-    }
-    return plan;
-}
-
-} // namespace detail
-
 namespace {
 
 using detail::ComposedStory;
@@ -513,10 +381,28 @@ private:
         }
         if (!m_flags.rebuildPlan)
             return;
-        m_owner.plan = detail::buildStoryPlan(*m_document);
+        if (!patchPlan()) {
+            m_owner.plan = detail::buildStoryPlan(*m_document);
+            m_planRebuilt = true;
+        }
         m_owner.planValid = true;
         m_next->framesBySpread = m_owner.plan.framesBySpread;
         m_next->framesByMaster = m_owner.plan.framesByMaster;
+    }
+
+    /// Patches the story plan for the objects and stories the change reaches, when the plan is
+    /// that of the previous snapshot and the change leads from it; false when it must be built.
+    bool patchPlan()
+    {
+        const DocumentData* previousDocument = m_previous ? m_previous->document.get() : nullptr;
+        if (!m_owner.planValid || !m_change || !previousDocument || previousDocument == m_document.get()
+            || m_flags.fullLayout || m_flags.structureChanged
+            || (!m_change->objects.isEmpty() && !m_objectsAnalysed))
+            return false;
+        m_planPatched = detail::patchStoryPlan(m_owner.plan, *previousDocument, *m_document, *m_change, m_planPatch);
+        if (!m_planPatched)
+            m_planPatch = {};
+        return m_planPatched;
     }
 
     /// Files the stories, tables and anchored objects of `change` under the root stories they
@@ -589,7 +475,7 @@ private:
                     rethreaded.insert(change.id);
             }
         }
-        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
+        const auto mark = [&](const StoryRecord& record) {
             const std::shared_ptr<const StoryLayout> old = previousStory(record.key);
             const std::shared_ptr<const qv::model::Story> story = m_document->stories.value(record.key.story);
             bool isDirty = m_flags.fullLayout || !old || m_flags.structureChanged || old->story != story
@@ -601,7 +487,7 @@ private:
                 reuse = false;
             }
             if (!m_flags.swatchChanged && !isDirty)
-                continue;
+                return;
             // New colours may be laid over the old geometry only when nothing else changed since
             // the layout the key has: in this change, nor in one it still waits for.
             const bool waitsForMore = m_dirty.contains(record.key) && !m_recolourable.contains(record.key);
@@ -612,7 +498,54 @@ private:
             m_dirty.insert(record.key, reuse && m_dirty.value(record.key, true));
             if (isDirty && (reachedByObjects(record) || rethreaded.contains(record.key.story)))
                 m_framesStale.insert(record.key);
+        };
+        if (!marksEveryRecord()) {
+            for (const qsizetype index : reachedRecords(affected, markersMoved))
+                mark(m_owner.plan.records.at(index));
+            return;
         }
+        for (const StoryRecord& record : std::as_const(m_owner.plan.records))
+            mark(record);
+    }
+
+    /// Whether the change can make any record dirty: every story is laid out again, gets new
+    /// colours, or shows on a spread where text wrap changed, or the plan was made anew, whose
+    /// records may all be new. Otherwise only the records `reachedRecords` names can be.
+    bool marksEveryRecord() const
+    {
+        return !m_change || m_flags.fullLayout || m_flags.structureChanged || m_flags.settingsChanged
+            || m_flags.swatchChanged || m_planRebuilt || !m_objectReach.spreads.isEmpty();
+    }
+
+    /// The plan indices of the records a change that does not mark every record can make dirty:
+    /// those of the stories it names, links, reaches with objects or restyles (`affected`),
+    /// whose markers moved, those the plan patch made, and those that wait or have no layout.
+    QList<qsizetype> reachedRecords(const QSet<Id>& affected, const QSet<Id>& markersMoved) const
+    {
+        const detail::StoryPlan& plan = m_owner.plan;
+        QSet<StoryKey> keys = m_planPatch.placed;
+        const auto addStory = [&plan, &keys](Id story) {
+            for (const StoryKey& key : plan.keysOfStory.value(story))
+                keys.insert(key);
+        };
+        for (const qv::model::StoryChange& story : m_change->stories)
+            addStory(story.id);
+        for (auto it = m_links.cbegin(); it != m_links.cend(); ++it)
+            addStory(it.key());
+        for (const QSet<Id>* stories : { &m_objectReach.stories, &affected, &markersMoved }) {
+            for (const Id story : *stories)
+                addStory(story);
+        }
+        for (auto it = m_dirty.cbegin(); it != m_dirty.cend(); ++it)
+            keys.insert(it.key());
+        keys.unite(m_owner.unlaid);
+        QList<qsizetype> indices;
+        indices.reserve(keys.size());
+        for (const StoryKey& key : std::as_const(keys)) {
+            if (const qsizetype index = plan.indexOf(key); index >= 0)
+                indices.append(index);
+        }
+        return indices;
     }
 
     /// Whether a changed object can lay out `record`'s story otherwise: it is or holds one of
@@ -628,9 +561,17 @@ private:
         });
     }
 
-    /// Drops the story layouts and dirty keys the plan no longer holds.
+    /// Drops the story layouts and dirty keys the plan no longer holds: those a patch took out
+    /// and did not put back, or, after the plan was built, any.
     void pruneDeadStories()
     {
+        if (!m_planRebuilt) {
+            for (const StoryKey& key : std::as_const(m_planPatch.removed)) {
+                if (!m_planPatch.placed.contains(key))
+                    dropStory(key);
+            }
+            return;
+        }
         QSet<StoryKey> live;
         for (const StoryRecord& record : std::as_const(m_owner.plan.records))
             live.insert(record.key);
@@ -640,11 +581,29 @@ private:
                 continue;
             }
             dropFrames(*m_next, it.key(), **it);
+            m_keysDropped.append(it.key());
             it = m_next->stories.erase(it);
             m_storyKeysChanged = true;
         }
         for (auto it = m_dirty.begin(); it != m_dirty.end();)
             it = live.contains(it.key()) ? std::next(it) : m_dirty.erase(it);
+        for (auto it = m_owner.unlaid.begin(); it != m_owner.unlaid.end();)
+            it = live.contains(*it) ? std::next(it) : m_owner.unlaid.erase(it);
+    }
+
+    /// Drops the layout, frames and dirty entry of `key`, which the plan no longer holds.
+    void dropStory(const StoryKey& key)
+    {
+        m_dirty.remove(key);
+        m_owner.unlaid.remove(key);
+        const auto found = m_next->stories.constFind(key);
+        if (found == m_next->stories.cend())
+            return;
+        if (*found)
+            dropFrames(*m_next, key, **found);
+        m_next->stories.remove(key);
+        m_keysDropped.append(key);
+        m_storyKeysChanged = true;
     }
 
     /// The dirty records, priority and visible stories first, each group in plan order; sets
@@ -656,9 +615,8 @@ private:
         // An edit that made many stories names them all: each record is looked up in a set.
         const QSet<qv::core::Id> priorityStories(
             m_options.priorityStories.cbegin(), m_options.priorityStories.cend());
-        for (const StoryRecord& record : std::as_const(m_owner.plan.records)) {
-            if (!m_dirty.contains(record.key))
-                continue;
+        for (const StoryRecord* dirty : dirtyRecords()) {
+            const StoryRecord& record = *dirty;
             const bool priority = priorityStories.contains(record.key.story)
                 || lastVisibleFrame(record, m_options.visibleSpreads) > 0;
             (priority ? work : others).append(&record);
@@ -666,6 +624,32 @@ private:
         m_mustRun = std::max<qsizetype>(work.size(), 1);
         work.append(others);
         return work;
+    }
+
+    /// The dirty records in plan order: a few are found by their keys, many by a pass over the plan.
+    QList<const StoryRecord*> dirtyRecords() const
+    {
+        const QList<StoryRecord>& records = m_owner.plan.records;
+        QList<const StoryRecord*> dirty;
+        // A search of the plan costs about as much as this many records of a pass over it.
+        constexpr qsizetype kSearchCost = 32;
+        if (m_dirty.size() * kSearchCost >= records.size()) {
+            for (const StoryRecord& record : records) {
+                if (m_dirty.contains(record.key))
+                    dirty.append(&record);
+            }
+            return dirty;
+        }
+        QList<qsizetype> indices;
+        indices.reserve(m_dirty.size());
+        for (auto it = m_dirty.cbegin(); it != m_dirty.cend(); ++it) {
+            if (const qsizetype index = m_owner.plan.indexOf(it.key()); index >= 0)
+                indices.append(index);
+        }
+        std::sort(indices.begin(), indices.end());
+        for (const qsizetype index : std::as_const(indices))
+            dirty.append(&records.at(index));
+        return dirty;
     }
 
     /// Composes or recolours the work list in order until the budget cuts it; the rest waits.
@@ -754,8 +738,10 @@ private:
         job.framesStale = m_framesStale.contains(record.key);
         const ComposedStory composed
             = m_owner.storyStep ? m_owner.storyStep(context, job) : detail::composeStory(context, job);
-        if (!composed.layout)
+        if (!composed.layout) {
+            m_owner.unlaid.insert(record.key);
             return;
+        }
 
         bool stepChanged = false;
         bool stamped = false;
@@ -810,8 +796,11 @@ private:
     /// Puts `layout` into the new layout under `key`, noting when the key is new.
     void storeStory(const StoryKey& key, std::shared_ptr<const StoryLayout> layout)
     {
-        if (!m_storyKeysChanged && !m_next->stories.contains(key))
+        m_owner.unlaid.remove(key);
+        if (!m_next->stories.contains(key)) {
             m_storyKeysChanged = true;
+            m_keysAdded.append(key);
+        }
         m_next->stories.insert(key, std::move(layout));
     }
 
@@ -850,12 +839,8 @@ private:
         }
         m_next->pendingStories = m_nextPending.keys();
         m_next->sequence = m_last;
-        // Made again only when a story key came or went: a keystroke keeps the list of every story.
-        if (!m_previous || m_storyKeysChanged) {
-            m_next->storyInstances.clear();
-            for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
-                m_next->storyInstances[it.key().story].append(it.key());
-        }
+        if (m_storyKeysChanged)
+            updateStoryInstances();
         m_owner.current = m_next;
         m_result.layout = LayoutSnapshot(m_next);
         for (const StoryKey& key : std::as_const(m_next->pendingStories)) {
@@ -865,6 +850,39 @@ private:
         m_result.complete = m_nextPending.isEmpty();
         return m_result;
     }
+
+    /// Brings the instances of each story, in instance order, in line with the story layouts:
+    /// made again when many keys came or went, else changed for those alone.
+    void updateStoryInstances()
+    {
+        QHash<Id, QList<StoryKey>>& instances = m_next->storyInstances;
+        // Past this share of the layouts, one pass over them all costs less than the changes.
+        constexpr qsizetype kPatchShare = 8;
+        if (!m_previous || (m_keysAdded.size() + m_keysDropped.size()) * kPatchShare > m_next->stories.size()) {
+            instances.clear();
+            for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
+                instances[it.key().story].append(it.key());
+            for (QList<StoryKey>& keys : instances)
+                std::sort(keys.begin(), keys.end(), byInstance);
+            return;
+        }
+        for (const StoryKey& key : std::as_const(m_keysDropped)) {
+            const auto found = instances.find(key.story);
+            if (found == instances.end())
+                continue;
+            found->removeOne(key);
+            if (found->isEmpty())
+                instances.erase(found);
+        }
+        for (const StoryKey& key : std::as_const(m_keysAdded)) {
+            QList<StoryKey>& keys = instances[key.story];
+            if (!keys.contains(key))
+                keys.insert(std::lower_bound(keys.begin(), keys.end(), key, byInstance), key);
+        }
+    }
+
+    /// Orders the keys of one story by instance.
+    static bool byInstance(const StoryKey& a, const StoryKey& b) { return a.instance < b.instance; }
 
     /// Counts the time this run took since it was last counted (see Private::countComposing).
     void countComposingSoFar()
@@ -885,6 +903,11 @@ private:
     std::shared_ptr<LayoutData> m_next; ///< the layout being made
     ChangeFlags m_flags;
     detail::ObjectReach m_objectReach; ///< where the changed objects reach, when analysed
+    bool m_planRebuilt = false; ///< the story plan was built from every object in this run
+    bool m_planPatched = false; ///< the story plan was patched for the change in this run
+    detail::PlanPatch m_planPatch; ///< the records the patch took out and made again
+    QList<StoryKey> m_keysAdded; ///< story keys new in the layout
+    QList<StoryKey> m_keysDropped; ///< story keys the layout dropped
     bool m_objectsAnalysed = false; ///< `m_objectReach` says which stories objects reach
     /// Root story -> nested things that changed, those a waiting story still has to take in first.
     QHash<Id, QList<StoryLink>> m_links = m_owner.pendingLinks;
@@ -974,6 +997,7 @@ void DocumentLayout::reset()
     d->pending.clear();
     d->recolourable.clear();
     d->framesStale.clear();
+    d->unlaid.clear();
     d->pendingLinks.clear();
     d->planValid = false;
 }
