@@ -733,6 +733,13 @@ struct StoryLayout
     std::shared_ptr<const FootnoteGroups> footnoteGroups;
 };
 
+/// Whether `layout` leaves text unplaced: text cut off by the time budget is pending, not
+/// overset; a cell overflow is overset.
+inline bool leavesOverset(const StoryLayout& layout)
+{
+    return (!layout.fits && !layout.aborted) || layout.statistics.oversetBlocks > 0;
+}
+
 /// A run of a story's frames moved along the story as they stand: the text before them grew or
 /// shrank, and they show what they showed.
 struct FrameShift

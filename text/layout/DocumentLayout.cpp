@@ -239,13 +239,32 @@ bool madeFor(const FrameLayout* frame, const StoryKey& key)
     return !frame || (frame->story == key.story && (key.instance < 0 || frame->spread == key.instance));
 }
 
+/// Puts `layout` into the frame table of `data` as FrameTable::insert does, noting whether it
+/// resizes its frame; whether a layout was there already.
+bool publishFrame(LayoutData& data, const FrameKey& key, std::shared_ptr<const FrameLayout> layout,
+    const StoryKey& owner, int ordinal)
+{
+    if (layout && layout->autoSizeChanged)
+        data.autoSizedFrames.insert(key, true);
+    else
+        data.autoSizedFrames.remove(key);
+    return data.frames.insert(key, std::move(layout), owner, ordinal);
+}
+
+/// Takes the layout of `key` out of the frame table of `data`.
+void unpublishFrame(LayoutData& data, const FrameKey& key)
+{
+    data.autoSizedFrames.remove(key);
+    data.frames.remove(key);
+}
+
 /// Removes the frames of `layout`, the layout of instance `key`, from the frame tables of `data`.
 void dropFrames(LayoutData& data, const StoryKey& key, const StoryLayout& layout)
 {
     for (const FrameArea& area : layout.frames) {
         if (!madeFor(data.frames.stored(area.key()), key))
             continue;
-        data.frames.remove(area.key());
+        unpublishFrame(data, area.key());
     }
     data.frames.dropShifts(key);
 }
@@ -356,6 +375,22 @@ private:
         // Freed away from the GUI thread: a superseded layout of a long story takes milliseconds.
         m_next = m_previous ? core::makeSharedReleasedAway<LayoutData>(*m_previous)
                             : core::makeSharedReleasedAway<LayoutData>();
+        if (!m_next->oversetKept) {
+            m_next->oversetKeys.clear();
+            for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it) {
+                if (*it && detail::leavesOverset(**it))
+                    m_next->oversetKeys.insert(it.key(), true);
+            }
+            m_next->oversetKept = true;
+        }
+        if (!m_next->autoSizedKept) {
+            m_next->autoSizedFrames.clear();
+            m_next->frames.forEachStored([this](const FrameKey& key, const FrameLayout& layout) {
+                if (layout.autoSizeChanged)
+                    m_next->autoSizedFrames.insert(key, true);
+            });
+            m_next->autoSizedKept = true;
+        }
         m_next->document = m_document;
         m_next->documentName = m_owner.documentName;
     }
@@ -575,16 +610,18 @@ private:
         QSet<StoryKey> live;
         for (const StoryRecord& record : std::as_const(m_owner.plan.records))
             live.insert(record.key);
-        for (auto it = m_next->stories.begin(); it != m_next->stories.end();) {
-            if (live.contains(it.key())) {
-                ++it;
-                continue;
-            }
-            dropFrames(*m_next, it.key(), **it);
-            m_keysDropped.append(it.key());
-            it = m_next->stories.erase(it);
+        const qsizetype dropped = m_next->stories.removeIf(
+            [this, &live](const StoryKey& key, const std::shared_ptr<const StoryLayout>& layout) {
+                if (live.contains(key))
+                    return false;
+                if (layout)
+                    dropFrames(*m_next, key, *layout);
+                m_keysDropped.append(key);
+                m_next->oversetKeys.remove(key);
+                return true;
+            });
+        if (dropped > 0)
             m_storyKeysChanged = true;
-        }
         for (auto it = m_dirty.begin(); it != m_dirty.end();)
             it = live.contains(it.key()) ? std::next(it) : m_dirty.erase(it);
         for (auto it = m_owner.unlaid.begin(); it != m_owner.unlaid.end();)
@@ -596,12 +633,12 @@ private:
     {
         m_dirty.remove(key);
         m_owner.unlaid.remove(key);
-        const auto found = m_next->stories.constFind(key);
-        if (found == m_next->stories.cend())
+        if (!m_next->stories.contains(key))
             return;
-        if (*found)
-            dropFrames(*m_next, key, **found);
+        if (const std::shared_ptr<const StoryLayout> layout = m_next->stories.value(key))
+            dropFrames(*m_next, key, *layout);
         m_next->stories.remove(key);
+        m_next->oversetKeys.remove(key);
         m_keysDropped.append(key);
         m_storyKeysChanged = true;
     }
@@ -701,7 +738,7 @@ private:
         settleShifts(record.key, *recoloured);
         for (qsizetype j = 0; j < recoloured->frames.size(); ++j) {
             const FrameKey key = recoloured->frames.at(j).key();
-            m_next->frames.insert(key, built.at(static_cast<size_t>(j)), record.key, int(j));
+            publishFrame(*m_next, key, built.at(static_cast<size_t>(j)), record.key, int(j));
             m_next->frames.setSequence(key, m_last);
             m_result.changedFrames.append(key);
         }
@@ -754,7 +791,7 @@ private:
             if (!frame)
                 continue;
             const FrameKey key = areas.at(j).key();
-            const bool published = m_next->frames.insert(key, frame, record.key, int(j));
+            const bool published = publishFrame(*m_next, key, frame, record.key, int(j));
             if (composed.changed.value(j) || !published) {
                 if (!stamped) {
                     ++m_last;
@@ -780,7 +817,7 @@ private:
                     continue;
                 if (!madeFor(m_next->frames.stored(key), record.key))
                     continue;
-                m_next->frames.remove(key);
+                unpublishFrame(*m_next, key);
                 stepChanged = true;
             }
         }
@@ -797,6 +834,10 @@ private:
     void storeStory(const StoryKey& key, std::shared_ptr<const StoryLayout> layout)
     {
         m_owner.unlaid.remove(key);
+        if (layout && detail::leavesOverset(*layout))
+            m_next->oversetKeys.insert(key, true);
+        else
+            m_next->oversetKeys.remove(key);
         if (!m_next->stories.contains(key)) {
             m_storyKeysChanged = true;
             m_keysAdded.append(key);
@@ -855,24 +896,26 @@ private:
     /// made again when many keys came or went, else changed for those alone.
     void updateStoryInstances()
     {
-        QHash<Id, QList<StoryKey>>& instances = m_next->storyInstances;
+        auto& instances = m_next->storyInstances;
         // Past this share of the layouts, one pass over them all costs less than the changes.
         constexpr qsizetype kPatchShare = 8;
         if (!m_previous || (m_keysAdded.size() + m_keysDropped.size()) * kPatchShare > m_next->stories.size()) {
             instances.clear();
             for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
                 instances[it.key().story].append(it.key());
-            for (QList<StoryKey>& keys : instances)
+            for (const Id story : instances.keys()) {
+                QList<StoryKey>& keys = instances[story];
                 std::sort(keys.begin(), keys.end(), byInstance);
+            }
             return;
         }
         for (const StoryKey& key : std::as_const(m_keysDropped)) {
-            const auto found = instances.find(key.story);
-            if (found == instances.end())
+            if (!instances.contains(key.story))
                 continue;
-            found->removeOne(key);
-            if (found->isEmpty())
-                instances.erase(found);
+            QList<StoryKey>& keys = instances[key.story];
+            keys.removeOne(key);
+            if (keys.isEmpty())
+                instances.remove(key.story);
         }
         for (const StoryKey& key : std::as_const(m_keysAdded)) {
             QList<StoryKey>& keys = instances[key.story];

@@ -258,12 +258,12 @@ const detail::StoryLayout* storyLayout(
 {
     if (!snapshot.document())
         return nullptr;
-    const auto keys = snapshot.data()->storyInstances.constFind(story);
-    if (keys == snapshot.data()->storyInstances.cend() || keys->isEmpty())
+    const QList<StoryKey> keys = snapshot.data()->storyInstances.value(story);
+    if (keys.isEmpty())
         return nullptr;
     const auto layoutOf = [&snapshot](StoryKey key) { return snapshot.data()->stories.value(key).get(); };
-    if (keys->size() == 1)
-        return layoutOf(keys->constFirst());
+    if (keys.size() == 1)
+        return layoutOf(keys.constFirst());
     if (pageHint != qv::core::kNoId) {
         if (const detail::StoryLayout* hinted
             = layoutOf({ story, snapshot.document()->spreadIndexOf(pageHint) }))
@@ -271,7 +271,7 @@ const detail::StoryLayout* storyLayout(
     }
     if (const detail::StoryLayout* once = layoutOf({ story, -1 }))
         return once;
-    return layoutOf(keys->constFirst());
+    return layoutOf(keys.constFirst());
 }
 
 QList<StoryBlockRef> storyBlocks(const LayoutSnapshot& snapshot, qv::core::Id story, qv::core::Id pageHint,

@@ -89,15 +89,17 @@ void appendLineOverlays(const TextBlock& block, const BlockLine& blockLine, cons
 QList<qv::core::Id> oversetStories(const LayoutSnapshot& snapshot)
 {
     QList<qv::core::Id> ids;
-    if (!snapshot.data())
+    const LayoutData* data = snapshot.data().get();
+    if (!data)
         return ids;
-    for (const std::shared_ptr<const detail::StoryLayout>& layout : snapshot.data()->stories) {
-        if (!layout)
-            continue;
-        // Text cut off by the time budget is pending, not overset; a cell overflow is overset.
-        const bool overset = (!layout->fits && !layout->aborted) || layout->statistics.oversetBlocks > 0;
-        if (overset)
-            ids.append(layout->key.story);
+    if (data->oversetKept) {
+        for (auto it = data->oversetKeys.cbegin(); it != data->oversetKeys.cend(); ++it)
+            ids.append(it.key().story);
+    } else {
+        for (const std::shared_ptr<const detail::StoryLayout>& layout : data->stories) {
+            if (layout && detail::leavesOverset(*layout))
+                ids.append(layout->key.story);
+        }
     }
     // A story laid out in several instances is listed once; sorted first, so that a document
     // whose stories are all overset costs no more than a sort.
@@ -221,10 +223,19 @@ QList<AutoSizeChange> autoSizeChanges(const LayoutSnapshot& snapshot)
     if (!snapshot.data())
         return changes;
     // The layout service asks after every edit: the frames moved along their story are not made.
-    snapshot.data()->frames.forEachStored([&](const FrameKey&, const FrameLayout& layout) {
+    const LayoutData& data = *snapshot.data();
+    const auto add = [&changes](const FrameLayout& layout) {
         if (layout.autoSizeChanged)
             changes.append({ layout.key, layout.autoSizeRect, layout.autoSizeRect.size() });
-    });
+    };
+    if (data.autoSizedKept) {
+        for (auto it = data.autoSizedFrames.cbegin(); it != data.autoSizedFrames.cend(); ++it) {
+            if (const FrameLayout* layout = data.frames.stored(it.key()))
+                add(*layout);
+        }
+    } else {
+        data.frames.forEachStored([&add](const FrameKey&, const FrameLayout& layout) { add(layout); });
+    }
     std::sort(changes.begin(), changes.end(), [](const AutoSizeChange& a, const AutoSizeChange& b) {
         return std::tie(a.frame.frame, a.frame.page) < std::tie(b.frame.frame, b.frame.page);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketedHash.h"
 #include "core/Id.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/results/FrameLayout.h"
@@ -28,8 +29,17 @@ struct LayoutData
     std::shared_ptr<const qv::model::DocumentData> document; ///< the snapshot composed; kept alive
     qint64 sequence = 0; ///< last change sequence number handed out
     FrameTable frames; ///< the frame layouts, each with the sequence of its last change
-    QHash<StoryKey, std::shared_ptr<const detail::StoryLayout>> stories; ///< the story layouts
-    QHash<qv::core::Id, QList<StoryKey>> storyInstances; ///< per story, its laid-out keys
+    /// The story layouts; shared in buckets, so that a run that stores one copies one bucket.
+    qv::core::BucketedHash<StoryKey, std::shared_ptr<const detail::StoryLayout>> stories;
+    qv::core::BucketedHash<qv::core::Id, QList<StoryKey>> storyInstances; ///< per story, its laid-out keys, by instance
+    /// The keys of the story layouts that leave text overset, kept by the layout driver as it
+    /// stores and drops them, so that asking after an edit does not read every layout.
+    qv::core::BucketedHash<StoryKey, bool> oversetKeys;
+    bool oversetKept = false; ///< `oversetKeys` is kept; a layout put together otherwise is read whole
+    /// The frames whose stored layouts resize them (FrameLayout::autoSizeChanged), kept by the
+    /// layout driver as it stores and drops them.
+    qv::core::BucketedHash<FrameKey, bool> autoSizedFrames;
+    bool autoSizedKept = false; ///< `autoSizedFrames` is kept; otherwise every frame is read
     QList<QList<FrameKey>> framesBySpread; ///< per document spread, its frame instances in drawing order
     QHash<qv::core::Id, QList<FrameKey>> framesByMaster; ///< per master, its frame instances in drawing order
     QList<StoryKey> pendingStories; ///< story layouts still to be composed
