@@ -241,6 +241,10 @@ private:
     /// Gathers the objects that changed for the plan and the stories they and the change reach.
     bool collect(const qv::model::ChangeSet& change)
     {
+        // A change that reaches many of the stories costs less as one pass over every object:
+        // it is told before any object is looked at.
+        if ((change.objects.size() + change.stories.size()) * kPatchShare > m_plan.records.size() + kAlwaysPatched)
+            return false;
         for (const qv::model::ObjectChange& changed : change.objects) {
             const PageObject* older = m_before.object(changed.id);
             const PageObject* newer = m_after.object(changed.id);
@@ -265,11 +269,14 @@ private:
             if (story.added || story.removed || story.framesChanged)
                 m_stories.insert(story.id);
         }
-        // A change that reaches many of the stories costs less as one pass over every object.
-        constexpr qsizetype kPatchShare = 4;
-        constexpr qsizetype kAlwaysPatched = 256;
-        return m_stories.size() * kPatchShare <= m_plan.records.size() + kAlwaysPatched;
+        return true;
     }
+
+    /// A change may name objects and stories up to a quarter of the plan's records, and a
+    /// quarter of this many more, before the plan is built again instead: each record patched
+    /// costs a search and a move of the records after it.
+    static constexpr qsizetype kPatchShare = 4;
+    static constexpr qsizetype kAlwaysPatched = 256;
 
     /// Whether the patch can follow a change of `object`: not in or of a group, whose leaves
     /// stack as one item, and wrapping no text, which every frame below it on its spread reads.
