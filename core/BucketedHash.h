@@ -1,9 +1,10 @@
 #pragma once
 
 // A hash whose entries sit in a fixed number of implicitly shared buckets: a copy shares them
-// all, and a write copies the one bucket it lands in. For tables that every layout revision
-// copies from the one before and an edit changes an entry or two of, so that an edit among a
-// hundred thousand entries does not copy all of them.
+// all, and a write copies the one bucket it lands in (and, once, the short list of buckets). For
+// tables that every layout revision copies from the one before and an edit changes an entry or
+// two of, so that an edit among a hundred thousand entries does not copy all of them, and a copy
+// that is only read costs one reference.
 
 #include <QHash>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <array>
 #include <utility>
 #include <cstdint>
+#include <memory>
 
 namespace qv::core {
 
@@ -71,6 +73,11 @@ public:
         typename Bucket::const_iterator m_at;
     };
 
+    /// No entries.
+    BucketedHash()
+        : m_buckets(std::make_shared<Array>())
+    { }
+
     /// Number of entries.
     qsizetype size() const { return m_size; }
     /// Whether there are none.
@@ -99,10 +106,9 @@ public:
     /// Takes `key`'s entry out; whether there was one. A key without an entry copies nothing.
     bool remove(const Key& key)
     {
-        Bucket& at = bucket(key);
-        if (!std::as_const(at).contains(key))
+        if (!contains(key))
             return false;
-        at.remove(key);
+        bucket(key).remove(key);
         --m_size;
         return true;
     }
@@ -111,12 +117,16 @@ public:
     template<typename Drop> qsizetype removeIf(Drop drop)
     {
         qsizetype removed = 0;
-        for (Bucket& at : m_buckets) {
+        for (int b = 0; b < Buckets; ++b) {
             QList<Key> doomed;
-            for (auto it = std::as_const(at).cbegin(); it != std::as_const(at).cend(); ++it) {
+            const Bucket& reading = (*m_buckets)[b];
+            for (auto it = reading.cbegin(); it != reading.cend(); ++it) {
                 if (drop(it.key(), it.value()))
                     doomed.append(it.key());
             }
+            if (doomed.isEmpty())
+                continue;
+            Bucket& at = writableBuckets()[b];
             for (const Key& key : std::as_const(doomed))
                 at.remove(key);
             removed += doomed.size();
@@ -127,8 +137,7 @@ public:
     /// Takes out every entry.
     void clear()
     {
-        for (Bucket& at : m_buckets)
-            at.clear();
+        m_buckets = std::make_shared<Array>();
         m_size = 0;
     }
     /// Every key, in iteration order.
@@ -136,22 +145,25 @@ public:
     {
         QList<Key> all;
         all.reserve(m_size);
-        for (const Bucket& at : m_buckets)
+        for (const Bucket& at : *m_buckets)
             all.append(at.keys());
         return all;
     }
 
     /// The first entry.
-    const_iterator begin() const { return const_iterator(&m_buckets, 0); }
+    const_iterator begin() const { return const_iterator(m_buckets.get(), 0); }
     /// Past the last entry.
-    const_iterator end() const { return const_iterator(&m_buckets, Buckets); }
+    const_iterator end() const { return const_iterator(m_buckets.get(), Buckets); }
     /// The first entry.
     const_iterator cbegin() const { return begin(); }
     /// Past the last entry.
     const_iterator cend() const { return end(); }
 
     /// Whether both hold the same entries.
-    friend bool operator==(const BucketedHash& a, const BucketedHash& b) { return a.m_buckets == b.m_buckets; }
+    friend bool operator==(const BucketedHash& a, const BucketedHash& b)
+    {
+        return a.m_buckets == b.m_buckets || *a.m_buckets == *b.m_buckets;
+    }
 
 private:
     /// The bucket of `key`: the key's hash mixed, so that ids in a run spread over all buckets.
@@ -160,10 +172,19 @@ private:
         constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
         return int((std::uint64_t(qHash(key, 0)) * kMix >> 32) % Buckets);
     }
-    const Bucket& bucket(const Key& key) const { return m_buckets[bucketOf(key)]; }
-    Bucket& bucket(const Key& key) { return m_buckets[bucketOf(key)]; }
+    using Array = std::array<Bucket, Buckets>;
 
-    std::array<Bucket, Buckets> m_buckets;
+    /// The buckets, made this table's own first when a copy shares them.
+    Array& writableBuckets()
+    {
+        if (m_buckets.use_count() > 1)
+            m_buckets = std::make_shared<Array>(*m_buckets);
+        return *m_buckets;
+    }
+    const Bucket& bucket(const Key& key) const { return (*m_buckets)[bucketOf(key)]; }
+    Bucket& bucket(const Key& key) { return writableBuckets()[bucketOf(key)]; }
+
+    std::shared_ptr<Array> m_buckets; ///< never null; shared by copies until one writes
     qsizetype m_size = 0;
 };
 

@@ -1,0 +1,74 @@
+#include "core/BucketedHash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using qv::core::BucketedHash;
+
+namespace {
+
+/// The keys of `hash`, sorted.
+QList<int> sortedBucketKeys(const BucketedHash<int, int>& hash)
+{
+    QList<int> keys = hash.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+/// A table of `count` keys from 0, each holding its square.
+BucketedHash<int, int> bucketedSquares(int count)
+{
+    BucketedHash<int, int> hash;
+    for (int i = 0; i < count; ++i)
+        hash.insert(i, i * i);
+    return hash;
+}
+
+} // namespace
+
+TEST(BucketedHashTest, EveryWriteOfACopyLeavesTheOriginalAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(BucketedHash<int, int>&);
+    };
+    const Case cases[] = {
+        { "insert", [](BucketedHash<int, int>& h) { h.insert(1000, 1); } },
+        { "overwrite", [](BucketedHash<int, int>& h) { h.insert(7, -1); } },
+        { "subscript", [](BucketedHash<int, int>& h) { h[7] = -1; } },
+        { "remove", [](BucketedHash<int, int>& h) { h.remove(7); } },
+        { "removeIf", [](BucketedHash<int, int>& h) { h.removeIf([](int key, int) { return key % 3 == 0; }); } },
+        { "clear", [](BucketedHash<int, int>& h) { h.clear(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BucketedHash<int, int> original = bucketedSquares(500);
+        BucketedHash<int, int> copy = original;
+        c.write(copy);
+        EXPECT_EQ(original.size(), 500);
+        EXPECT_EQ(original.value(7), 49);
+        EXPECT_FALSE(original.contains(1000));
+        EXPECT_EQ(sortedBucketKeys(original).size(), 500);
+        EXPECT_EQ(qsizetype(copy.keys().size()), copy.size()) << "the count follows the entries";
+    }
+}
+
+TEST(BucketedHashTest, ReadsAndIterationSeeEveryEntryOnce)
+{
+    BucketedHash<int, int> hash = bucketedSquares(300);
+    EXPECT_FALSE(hash.remove(5000)) << "no such key";
+    EXPECT_EQ(hash.removeIf([](int key, int) { return key >= 200; }), 100);
+    qsizetype seen = 0;
+    for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+        EXPECT_EQ(it.value(), it.key() * it.key());
+        ++seen;
+    }
+    EXPECT_EQ(seen, 200);
+    EXPECT_EQ(hash.size(), 200);
+    EXPECT_EQ(hash.value(250, -7), -7);
+    const BucketedHash<int, int> none;
+    EXPECT_TRUE(none.begin() == none.end()) << "an empty table";
+    EXPECT_TRUE(hash == bucketedSquares(200));
+}
