@@ -902,11 +902,7 @@ private:
         if (!m_previous || (m_keysAdded.size() + m_keysDropped.size()) * kPatchShare > m_next->stories.size()) {
             instances.clear();
             for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
-                instances[it.key().story].append(it.key());
-            for (const Id story : instances.keys()) {
-                QList<StoryKey>& keys = instances[story];
-                std::sort(keys.begin(), keys.end(), byInstance);
-            }
+                addInstance(instances[it.key().story], it.key());
             return;
         }
         for (const StoryKey& key : std::as_const(m_keysDropped)) {
@@ -920,12 +916,17 @@ private:
         for (const StoryKey& key : std::as_const(m_keysAdded)) {
             QList<StoryKey>& keys = instances[key.story];
             if (!keys.contains(key))
-                keys.insert(std::lower_bound(keys.begin(), keys.end(), key, byInstance), key);
+                addInstance(keys, key);
         }
     }
 
-    /// Orders the keys of one story by instance.
-    static bool byInstance(const StoryKey& a, const StoryKey& b) { return a.instance < b.instance; }
+    /// Puts `key` among `keys`, one story's keys, in instance order.
+    static void addInstance(QList<StoryKey>& keys, const StoryKey& key)
+    {
+        const auto at = std::lower_bound(keys.begin(), keys.end(), key,
+            [](const StoryKey& a, const StoryKey& b) { return a.instance < b.instance; });
+        keys.insert(at, key);
+    }
 
     /// Counts the time this run took since it was last counted (see Private::countComposing).
     void countComposingSoFar()
