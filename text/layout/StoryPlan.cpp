@@ -300,6 +300,9 @@ private:
                 for (const FramePlacement& placement : m_plan.records.at(index).frames) {
                     m_frames.insert(placement.frame);
                     m_candidates[story].insert(placement.frame);
+                    // A text frame's placement comes before its path's (buildStoryPlan).
+                    if (!m_oldAbove.contains(placement.frame))
+                        m_oldAbove.insert(placement.frame, placement.itemsAbove);
                 }
                 m_plan.records.removeAt(index);
                 m_plan.firstOf.remove(key);
@@ -371,6 +374,14 @@ private:
         QList<std::pair<Id, PlannedFrame>> entering;
         for (const Id id : std::as_const(m_frames)) {
             bool followed = true;
+            // An object both snapshots share, whose stories came or went in neither, is filed alike.
+            if (const PageObject* same = m_before.object(id); same && same == m_after.object(id)
+                && !m_changed.contains(id) && storiesAlike(*same)) {
+                m_planned.insert(id, plannedFrame(m_after, m_layersAfter, id, followed));
+                if (!followed)
+                    return false;
+                continue;
+            }
             const PlannedFrame older = plannedFrame(m_before, m_layersBefore, id, followed);
             const PlannedFrame newer = plannedFrame(m_after, m_layersAfter, id, followed);
             if (!followed)
@@ -395,6 +406,13 @@ private:
             keys.insert(at, FrameKey { id, frame.page });
         }
         return true;
+    }
+
+    /// Whether the text and path stories of `object` are in both snapshots or in neither.
+    bool storiesAlike(const PageObject& object) const
+    {
+        return (m_before.story(object.story) != nullptr) == (m_after.story(object.story) != nullptr)
+            && (m_before.story(object.textPath.story) != nullptr) == (m_after.story(object.textPath.story) != nullptr);
     }
 
     /// Takes `id`, listed as `frame` in `before`, out of its spread's frame list.
@@ -451,7 +469,12 @@ private:
                 placement.spread = planned.spread;
                 if (planned.text && object->story == id) {
                     FramePlacement framed = placement;
-                    if (!itemsAbove(planned, framed.itemsAbove))
+                    // An object that did not change stands where it stood, below the same items
+                    // that wrap: its placement's items above are exact.
+                    const auto kept = m_oldAbove.constFind(frame);
+                    if (kept != m_oldAbove.cend() && !m_changed.contains(frame) && object == m_before.object(frame))
+                        framed.itemsAbove = *kept;
+                    else if (!itemsAbove(planned, framed.itemsAbove))
                         return false;
                     visits.append({ planned.order, framed });
                 }
@@ -491,6 +514,7 @@ private:
     QSet<Id> m_frames; ///< objects whose place in the frame lists may have changed
     QHash<Id, QSet<Id>> m_candidates; ///< per reached story, the objects that may be its frames
     QHash<Id, PlannedFrame> m_planned; ///< each of `m_frames` as `after` places it
+    QHash<Id, ItemsAbove> m_oldAbove; ///< the items above each frame of the records taken out
 };
 
 } // namespace
