@@ -215,16 +215,21 @@ bool Document::Private::commit(const QString& label, Draft& draft, const TypingK
     }
     if (stylesChanged || change.swatches)
         data.invalidateStyleCache();
+    // The range still bounds the new snapshot once widened by the z of every object the draft
+    // wrote (one set outside it, as a frame's pasted content at 0, included); a removed object
+    // only leaves it wider than it need be.
+    data.stackingRange = { draft.zRangeKnown, draft.topZ, draft.bottomZ };
+    if (data.stackingRange.known) {
+        for (const Id id : changedObjects) {
+            if (const auto object = data.objects.value(id)) {
+                data.stackingRange.top = std::max(data.stackingRange.top, object->z);
+                data.stackingRange.bottom = std::min(data.stackingRange.bottom, object->z);
+            }
+        }
+    }
 
     current = qv::core::makeSharedReleasedAway<const DocumentData>(data);
     nestingMemo.snapshot = current;
-    // Every z the draft wrote came from its range or lies inside it, so the range still bounds
-    // the new snapshot; a removed object only leaves it wider than it need be.
-    if (draft.zRangeKnown) {
-        zRangeSnapshot = current;
-        zTop = draft.topZ;
-        zBottom = draft.bottomZ;
-    }
 
     if (macroDepth > 0) {
         typing = false;
@@ -298,6 +303,7 @@ void Document::Private::reset(const DocumentData& snapshot)
     copy.invalidatePageCache();
     copy.invalidateObjectCache();
     copy.invalidateStyleCache();
+    copy.stackingRange = {}; // scanned from the objects themselves when first needed
     current = qv::core::makeSharedReleasedAway<const DocumentData>(copy);
 
     entries.clear();

@@ -68,11 +68,6 @@ public:
     AnchoredShowingLookup anchoredShowing; ///< where the layout shows anchored objects; may be null
     bool readOnly = false; ///< edits, undo and redo are refused
     int amendDepth = 0; ///< nesting depth of `amendLast`
-    /// The snapshot whose stacking range `zTop` and `zBottom` bound (every z lies within them),
-    /// handed from a draft to the next, so that adding an object need not scan every other one.
-    std::weak_ptr<const DocumentData> zRangeSnapshot;
-    qint64 zTop = 0; ///< at least the largest z of `zRangeSnapshot`
-    qint64 zBottom = 0; ///< at most the smallest z of `zRangeSnapshot`
     /// The nesting levels of the snapshot the last commit published, for the next commit's check.
     NestingMemo nestingMemo;
 

@@ -26,10 +26,10 @@ Draft::Draft(Document::Private& document)
     , data(*document.current)
     , revision(document.revision + 1)
 {
-    if (document.zRangeSnapshot.lock() == document.current) {
+    if (data.stackingRange.known) {
         zRangeKnown = true;
-        topZ = document.zTop;
-        bottomZ = document.zBottom;
+        topZ = data.stackingRange.top;
+        bottomZ = data.stackingRange.bottom;
     }
 }
 

@@ -59,6 +59,16 @@ public:
     quint64 styleRevision = 0; ///< revision of the last commit that changed a style
     quint64 swatchRevision = 0; ///< revision of the last commit that changed the swatch list
     qv::core::Id nextId = qv::core::kFirstFreeId; ///< next free record id
+    /// Bounds of the objects' z values, handed from the commit that made this snapshot to the
+    /// drafts made from it (undo and redo included), so that adding an object need not scan every
+    /// other one.
+    struct StackingRange
+    {
+        bool known = false; ///< `top` and `bottom` bound every z; unknown: scanned when needed
+        qint64 top = 0; ///< at least the largest z
+        qint64 bottom = 0; ///< at most the smallest z
+    };
+    StackingRange stackingRange;
     DocumentSettings settings;
     PageList pages; ///< document pages in document order
     QList<Master> masters;
