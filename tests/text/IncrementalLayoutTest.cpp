@@ -82,7 +82,7 @@ enum class StoryPositions
 };
 
 /// One line of a frame layout's block as the queries see it: its baseline where the block
-/// puts it.
+/// and the line's shift put it.
 QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
 {
     if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
@@ -95,22 +95,14 @@ QString describeLine(const text::TextBlock& block, const text::BlockLine& line, 
         + QStringLiteral("[%1,%2) base %3 x %4 w %5")
         .arg(composed.start)
         .arg(composed.end)
-        .arg(block.transform.map(QPointF(composed.x, composed.baseline)).y())
+        .arg(block.lineTransform(line).map(QPointF(composed.x, composed.baseline)).y())
         .arg(composed.x)
         .arg(composed.width);
 }
 
-/// Whether `block` goes on the frame text of `before` in one column: how a column's lines are
-/// cut into blocks that each move their lines is the layout's own affair.
-bool continuesText(const text::TextBlock& before, const text::TextBlock& block)
-{
-    return block.kind == text::TextBlockKind::frameText && before.kind == text::TextBlockKind::frameText
-        && block.story == before.story && block.column == before.column && block.transform.dx() == 0
-        && before.transform.dx() == 0 && block.transform.type() <= QTransform::TxTranslate
-        && before.transform.type() <= QTransform::TxTranslate;
-}
-
-/// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
+/// What a frame layout shows, block by block and line by line, with its ranges, tables,
+/// footnotes and anchored objects: readers index the blocks and their lines, so an edited
+/// layout must cut a frame's lines into the blocks a fresh one makes.
 QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
 {
     const bool named = positions == StoryPositions::named;
@@ -127,26 +119,18 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
                   .arg(frame.toPage.dx())
                   .arg(frame.toPage.dy())
             + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
-    // Positions as readers take them, the shifts of a frame moved along its story applied. The
-    // lines of one column's text are one list, their baselines where their blocks put them.
+    // Positions as readers take them, the shifts of a frame moved along its story applied.
     for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
         const text::TextBlock block = frame.blockAsRead(frame.blocks.at(b));
-        const bool frameText = block.kind == text::TextBlockKind::frameText
-            && block.transform.type() <= QTransform::TxTranslate && block.transform.dx() == 0;
-        qsizetype last = b;
-        while (frameText && last + 1 < frame.blocks.size() && continuesText(block, frame.blocks.at(last + 1)))
-            ++last;
-        const int textEnd = frame.blockAsRead(frame.blocks.at(last)).textEnd;
-        out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
-                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(textEnd) : QString())
-                + (frameText ? QStringLiteral("column %1").arg(block.column)
-                             : QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber));
-        for (qsizetype k = b; k <= last; ++k) {
-            const text::TextBlock part = frame.blockAsRead(frame.blocks.at(k));
-            for (const text::BlockLine& line : part.lines)
-                out << describeLine(part, line, positions);
-        }
-        b = last;
+        out << QStringLiteral("block %1 kind %2 story %3 ").arg(b).arg(block.kind).arg(block.story)
+                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
+                + QStringLiteral("column %1 lines %2 dy %3 note %4")
+                      .arg(block.column)
+                      .arg(block.lines.size())
+                      .arg(block.transform.dy())
+                      .arg(block.footnoteNumber);
+        for (const text::BlockLine& line : block.lines)
+            out << describeLine(block, line, positions);
     }
     for (const text::TableSlice& slice : frame.tables) {
         out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
@@ -171,6 +155,42 @@ QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positio
                    .arg(placed.bounds.height());
     }
     return out;
+}
+
+/// Geometry closer than this is the same: what composing the same lines again leaves apart.
+constexpr double kSameGeometry = 1e-6;
+
+/// Expects the blocks of `edited` to place their lines where those of `fresh`, the same frame
+/// laid out from scratch, place theirs, block for block and line for line, to kSameGeometry:
+/// the descriptions round to six digits.
+void expectSameLineGeometry(const text::FrameLayout& edited, const text::FrameLayout& fresh)
+{
+    ASSERT_EQ(edited.blocks.size(), fresh.blocks.size()) << "frame " << fresh.key.frame;
+    for (qsizetype b = 0; b < fresh.blocks.size(); ++b) {
+        const text::TextBlock& x = edited.blocks.at(b);
+        const text::TextBlock& y = fresh.blocks.at(b);
+        ASSERT_EQ(x.lines.size(), y.lines.size()) << "frame " << fresh.key.frame << " block " << b;
+        for (qsizetype l = 0; l < y.lines.size(); ++l) {
+            const text::BlockLine& p = x.lines.at(l);
+            const text::BlockLine& q = y.lines.at(l);
+            if (!p.paragraph || !q.paragraph || p.line >= p.paragraph->lines.size()
+                || q.line >= q.paragraph->lines.size()) {
+                EXPECT_EQ(p.paragraph == nullptr, q.paragraph == nullptr);
+                continue;
+            }
+            const text::ComposedLine& a = p.paragraph->lines.at(p.line);
+            const text::ComposedLine& c = q.paragraph->lines.at(q.line);
+            const QPointF at = x.lineTransform(p).map(QPointF(a.x, a.baseline));
+            const QPointF expected = y.lineTransform(q).map(QPointF(c.x, c.baseline));
+            const double gaps[] = { at.x() - expected.x(), at.y() - expected.y(), a.width - c.width,
+                a.ascent - c.ascent, a.descent - c.descent, a.left - c.left, a.right - c.right };
+            for (const double gap : gaps) {
+                EXPECT_LE(std::abs(gap), kSameGeometry)
+                    << "frame " << fresh.key.frame << " block " << b << " line " << l << " at " << at.x() << ","
+                    << at.y() << " for " << expected.x() << "," << expected.y();
+            }
+        }
+    }
 }
 
 /// A 200-point square frame on each of the fixture's first `pages` pages, threaded in page order
@@ -1655,6 +1675,7 @@ protected:
                 ASSERT_EQ(a != nullptr, b != nullptr);
                 if (a) {
                     EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
+                    expectSameLineGeometry(*a, *b);
                     EXPECT_EQ(describeOverlays(text::frameOverlays(edited, key)),
                         describeOverlays(text::frameOverlays(fresh, key)))
                         << "frame " << key.frame;
@@ -1871,6 +1892,7 @@ void expectFramesLikeFresh(
         if (edited.frame(key) && fresh.frame(key)) {
             EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
                 << "frame " << key.frame;
+            expectSameLineGeometry(*edited.frame(key), *fresh.frame(key));
         }
     }
 }
