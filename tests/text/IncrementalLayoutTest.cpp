@@ -81,116 +81,123 @@ enum class StoryPositions
     left,
 };
 
-/// One line of a frame layout's block as the queries see it: its baseline where the block
-/// and the line's shift put it.
-QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
+/// How far apart two positions of an edited and a fresh layout may lie, in points. Lines are
+/// broken in a strip of columns a million points apart, where a position moved by another way
+/// than a fresh layout takes may come out a rounding step of 1e-10 off.
+constexpr double kSamePosition = 1e-6;
+
+/// What a check compares of a layout: lines of text in which each "#" stands for the next of
+/// the numbers, which compare to kSamePosition. Numbers printed into the text would differ
+/// where a fresh and an edited layout differ by a rounding step across a printed digit (a line
+/// bottom at 92.20625 one way and a hair below it the other reads 92.2063 and 92.2062).
+struct Description
 {
-    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
-        return QStringLiteral("bad line");
+    QStringList lines; ///< the text, "#" for each number
+    QList<double> numbers; ///< the numbers, in order
+
+    /// Appends `text` as a line, its "#"s standing for `values` in order.
+    void add(const QString& text, std::initializer_list<double> values = {})
+    {
+        lines << text;
+        numbers.append(values);
+    }
+
+    /// The text with its numbers in place, to as many digits as tell them apart.
+    QString text() const
+    {
+        QString out;
+        qsizetype next = 0;
+        for (const QString& line : lines) {
+            if (!out.isEmpty())
+                out += QLatin1Char('|');
+            for (const QChar c : line) {
+                if (c == QLatin1Char('#') && next < numbers.size())
+                    out += QString::number(numbers.at(next++), 'g', 12);
+                else
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+    /// The same text and numbers within kSamePosition of each other (none a number both).
+    friend bool operator==(const Description& a, const Description& b)
+    {
+        const auto near = [](double x, double y) {
+            return (std::isnan(x) && std::isnan(y)) || std::abs(x - y) <= kSamePosition || x == y;
+        };
+        return a.lines == b.lines
+            && std::equal(a.numbers.cbegin(), a.numbers.cend(), b.numbers.cbegin(), b.numbers.cend(), near);
+    }
+};
+
+/// Prints a description in a check's message.
+void PrintTo(const Description& description, std::ostream* out)
+{
+    *out << description.text().toStdString();
+}
+
+/// Adds one line of a frame layout's block as the queries see it to `out`: its baseline where
+/// the block and the line's shift put it.
+void describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions, Description& out)
+{
+    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size()) {
+        out.add(QStringLiteral("bad line"));
+        return;
+    }
     const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
     const QString paragraph = positions == StoryPositions::named
         ? QStringLiteral("p%1@%2 ").arg(block.paragraphIndex(line)).arg(block.paragraphStart(line))
         : QString();
-    return paragraph
-        + QStringLiteral("[%1,%2) base %3 x %4 w %5")
-        .arg(composed.start)
-        .arg(composed.end)
-        .arg(block.lineTransform(line).map(QPointF(composed.x, composed.baseline)).y())
-        .arg(composed.x)
-        .arg(composed.width);
+    const QPointF at = block.lineTransform(line).map(QPointF(composed.x, composed.baseline));
+    out.add(paragraph + QStringLiteral("[%1,%2) at # # w # up # down #").arg(composed.start).arg(composed.end),
+        { at.x(), at.y(), composed.width, composed.ascent, composed.descent });
 }
 
 /// What a frame layout shows, block by block and line by line, with its ranges, tables,
 /// footnotes and anchored objects: readers index the blocks and their lines, so an edited
 /// layout must cut a frame's lines into the blocks a fresh one makes.
-QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
+Description describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
 {
     const bool named = positions == StoryPositions::named;
-    QStringList out;
-    out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
-            + QStringLiteral("lines %1 last %2 overset %3 to page %4,%5 %6,%7 %8,%9")
+    Description out;
+    const QTransform& m = frame.toPage;
+    out.add((named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
+            + QStringLiteral("lines %1 last %2 overset %3 to page # # # # # #")
                   .arg(frame.lineCount)
                   .arg(frame.lastFrame)
                   .arg(frame.overset)
-                  .arg(frame.toPage.m11())
-                  .arg(frame.toPage.m12())
-                  .arg(frame.toPage.m21())
-                  .arg(frame.toPage.m22())
-                  .arg(frame.toPage.dx())
-                  .arg(frame.toPage.dy())
-            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
+            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString()),
+        { m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy() });
     // Positions as readers take them, the shifts of a frame moved along its story applied.
     for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
         const text::TextBlock block = frame.blockAsRead(frame.blocks.at(b));
-        out << QStringLiteral("block %1 kind %2 story %3 ").arg(b).arg(block.kind).arg(block.story)
+        out.add(QStringLiteral("block %1 kind %2 story %3 ").arg(b).arg(block.kind).arg(block.story)
                 + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
-                + QStringLiteral("column %1 lines %2 dy %3 note %4")
+                + QStringLiteral("column %1 lines %2 note %3 moved # #")
                       .arg(block.column)
                       .arg(block.lines.size())
-                      .arg(block.transform.dy())
-                      .arg(block.footnoteNumber);
+                      .arg(block.footnoteNumber),
+            { block.transform.dx(), block.transform.dy() });
         for (const text::BlockLine& line : block.lines)
-            out << describeLine(block, line, positions);
+            describeLine(block, line, positions, out);
     }
     for (const text::TableSlice& slice : frame.tables) {
-        out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
-                   .arg(slice.table)
-                   .arg(slice.rows.size())
-                   .arg(slice.rect.x())
-                   .arg(slice.rect.y())
-                   .arg(slice.rect.width())
-                   .arg(slice.rect.height());
+        const QRectF& r = slice.rect;
+        out.add(QStringLiteral("slice %1 rows %2 at # # # #").arg(slice.table).arg(slice.rows.size()),
+            { r.x(), r.y(), r.width(), r.height() });
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
-        out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
+        out.add(QStringLiteral("notes at # height #"), { area.rect.y(), area.rect.height() });
     for (const text::AnchoredPlacement& held : frame.anchored) {
         const text::AnchoredPlacement placed = frame.anchoredAsRead(held);
-        out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
+        const QRectF& r = placed.bounds;
+        out.add(QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
                 + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
-                + QStringLiteral("line %1 in %2,%3 %4x%5")
-                   .arg(placed.line)
-                   .arg(placed.bounds.x())
-                   .arg(placed.bounds.y())
-                   .arg(placed.bounds.width())
-                   .arg(placed.bounds.height());
+                + QStringLiteral("line %1 in # # # #").arg(placed.line),
+            { r.x(), r.y(), r.width(), r.height() });
     }
     return out;
-}
-
-/// Geometry closer than this is the same: what composing the same lines again leaves apart.
-constexpr double kSameGeometry = 1e-6;
-
-/// Expects the blocks of `edited` to place their lines where those of `fresh`, the same frame
-/// laid out from scratch, place theirs, block for block and line for line, to kSameGeometry:
-/// the descriptions round to six digits.
-void expectSameLineGeometry(const text::FrameLayout& edited, const text::FrameLayout& fresh)
-{
-    ASSERT_EQ(edited.blocks.size(), fresh.blocks.size()) << "frame " << fresh.key.frame;
-    for (qsizetype b = 0; b < fresh.blocks.size(); ++b) {
-        const text::TextBlock& x = edited.blocks.at(b);
-        const text::TextBlock& y = fresh.blocks.at(b);
-        ASSERT_EQ(x.lines.size(), y.lines.size()) << "frame " << fresh.key.frame << " block " << b;
-        for (qsizetype l = 0; l < y.lines.size(); ++l) {
-            const text::BlockLine& p = x.lines.at(l);
-            const text::BlockLine& q = y.lines.at(l);
-            if (!p.paragraph || !q.paragraph || p.line >= p.paragraph->lines.size()
-                || q.line >= q.paragraph->lines.size()) {
-                EXPECT_EQ(p.paragraph == nullptr, q.paragraph == nullptr);
-                continue;
-            }
-            const text::ComposedLine& a = p.paragraph->lines.at(p.line);
-            const text::ComposedLine& c = q.paragraph->lines.at(q.line);
-            const QPointF at = x.lineTransform(p).map(QPointF(a.x, a.baseline));
-            const QPointF expected = y.lineTransform(q).map(QPointF(c.x, c.baseline));
-            const double gaps[] = { at.x() - expected.x(), at.y() - expected.y(), a.width - c.width,
-                a.ascent - c.ascent, a.descent - c.descent, a.left - c.left, a.right - c.right };
-            for (const double gap : gaps) {
-                EXPECT_LE(std::abs(gap), kSameGeometry)
-                    << "frame " << fresh.key.frame << " block " << b << " line " << l << " at " << at.x() << ","
-                    << at.y() << " for " << expected.x() << "," << expected.y();
-            }
-        }
-    }
 }
 
 /// A 200-point square frame on each of the fixture's first `pages` pages, threaded in page order
@@ -232,10 +239,6 @@ MasterFrame addMasterFrame(test::ComposeFixture& fixture, const QString& text)
     return { frame, object.page, story };
 }
 
-/// How far apart two positions of an edited and a fresh layout may lie, in points. Lines are
-/// broken in a strip of columns a million points apart, where a position moved by another way
-/// than a fresh layout takes may come out a rounding step of 1e-10 off.
-constexpr double kSamePosition = 1e-6;
 
 /// Whether `a` and `b` lie within kSamePosition of each other, edge by edge.
 bool nearlySameRect(const QRectF& a, const QRectF& b)
@@ -267,16 +270,18 @@ void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapsh
     }
 }
 
-QString describeCaret(const text::CaretGeometry& caret)
+/// A caret as the checks compare it: its frame, the block and line holding it, and its place.
+Description describeCaret(const text::CaretGeometry& caret)
 {
-    // Not by its block and line: how a column's lines are cut into blocks is the layout's own.
-    return QStringLiteral("%1 %2/%3 %4,%5-%6")
-        .arg(caret.found)
-        .arg(caret.frame.frame)
-        .arg(caret.frame.page)
-        .arg(caret.caretLine.x1())
-        .arg(caret.caretLine.y1())
-        .arg(caret.caretLine.y2());
+    Description out;
+    out.add(QStringLiteral("%1 %2/%3 block %4 line %5 at # # to #")
+                .arg(caret.found)
+                .arg(caret.frame.frame)
+                .arg(caret.frame.page)
+                .arg(caret.blockIndex)
+                .arg(caret.lineIndex),
+        { caret.caretLine.x1(), caret.caretLine.y1(), caret.caretLine.y2() });
+    return out;
 }
 
 /// A block as the block checks compare them: its frame and its index there; "none" for no block.
@@ -357,44 +362,42 @@ QString describeHit(const text::HitResult& hit)
 }
 
 /// Where a caret move lands, as the checks compare it.
-QString describeMove(const text::CaretMoveResult& move)
+Description describeMove(const text::CaretMoveResult& move)
 {
-    return QStringLiteral("s%1 @%2 up%3 x%4 m%5")
-        .arg(move.position.story)
-        .arg(move.position.index)
-        .arg(move.upstream)
-        .arg(move.desiredX)
-        .arg(move.moved);
+    Description out;
+    out.add(QStringLiteral("s%1 @%2 up%3 x # m%4")
+                .arg(move.position.story)
+                .arg(move.position.index)
+                .arg(move.upstream)
+                .arg(move.moved),
+        { move.desiredX });
+    return out;
 }
 
 /// Regions as the checks compare them: the frame of each and the corners of its polygon.
-QStringList describeRegions(const QList<text::TextRegion>& regions)
+Description describeRegions(const QList<text::TextRegion>& regions)
 {
-    QStringList out;
+    Description out;
     for (const text::TextRegion& region : regions) {
-        QString corners;
+        out.add(QStringLiteral("f%1 p%2 s%3").arg(region.frame.frame).arg(region.frame.page).arg(region.spread));
         for (const QPointF& point : region.polygon)
-            corners += QStringLiteral(" %1,%2").arg(point.x()).arg(point.y());
-        out << QStringLiteral("f%1 p%2 s%3%4").arg(region.frame.frame).arg(region.frame.page).arg(region.spread).arg(corners);
+            out.add(QStringLiteral("# #"), { point.x(), point.y() });
     }
     return out;
 }
 
 /// The problems a frame shows, as the checks compare them.
-QStringList describeOverlays(const QList<text::FrameOverlay>& overlays)
+Description describeOverlays(const QList<text::FrameOverlay>& overlays)
 {
-    QStringList out;
+    Description out;
     for (const text::FrameOverlay& overlay : overlays) {
         const QRectF box = overlay.polygon.boundingRect();
-        out << QStringLiteral("k%1 s%2 %3+%4 %5,%6 %7x%8")
-                   .arg(overlay.kind)
-                   .arg(overlay.story)
-                   .arg(overlay.start)
-                   .arg(overlay.length)
-                   .arg(box.x())
-                   .arg(box.y())
-                   .arg(box.width())
-                   .arg(box.height());
+        out.add(QStringLiteral("k%1 s%2 %3+%4 # # # #")
+                    .arg(overlay.kind)
+                    .arg(overlay.story)
+                    .arg(overlay.start)
+                    .arg(overlay.length),
+            { box.x(), box.y(), box.width(), box.height() });
     }
     return out;
 }
@@ -1675,7 +1678,6 @@ protected:
                 ASSERT_EQ(a != nullptr, b != nullptr);
                 if (a) {
                     EXPECT_EQ(describeFrame(*a), describeFrame(*b)) << "frame " << key.frame;
-                    expectSameLineGeometry(*a, *b);
                     EXPECT_EQ(describeOverlays(text::frameOverlays(edited, key)),
                         describeOverlays(text::frameOverlays(fresh, key)))
                         << "frame " << key.frame;
@@ -1892,7 +1894,6 @@ void expectFramesLikeFresh(
         if (edited.frame(key) && fresh.frame(key)) {
             EXPECT_EQ(describeFrame(*edited.frame(key)), describeFrame(*fresh.frame(key)))
                 << "frame " << key.frame;
-            expectSameLineGeometry(*edited.frame(key), *fresh.frame(key));
         }
     }
 }
@@ -1907,12 +1908,12 @@ void expectSpreadsKept(const LayoutSnapshot& shown, const LayoutSnapshot& now, c
         for (const FrameKey& key : fresh.framesOnSpread(spread)) {
             const text::FrameLayout* frame = now.frame(key);
             ASSERT_TRUE(frame) << "frame " << key.frame << " on spread " << spread;
-            const QStringList showing = describeFrame(*frame);
+            const Description showing = describeFrame(*frame);
             const text::FrameLayout* before = shown.frame(key);
             const bool kept = before && showing == describeFrame(*before);
             EXPECT_TRUE(kept || showing == describeFrame(*fresh.frame(key)))
                 << "frame " << key.frame << " on spread " << spread << " shows "
-                << showing.join(QLatin1Char('|')).toStdString();
+                << showing.text().toStdString();
         }
     }
 }
