@@ -3778,7 +3778,22 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Frames of other stories threaded on after the main story's last frame, mostly onto the
         // first page, with notes numbered again on each page: the notes of the text that lands
         // there go on from those set on that page earlier in the thread.
-        EditSequence { 15, 60, kAllEditsAndStoriesThreadedOn, false, 100, kTableRows, 1, 2, { 15, 1, 1, 0, -1, 1 } }));
+        EditSequence { 15, 60, kAllEditsAndStoriesThreadedOn, false, 100, kTableRows, 1, 2, { 15, 1, 1, 0, -1, 1 } },
+        // At step 6 the first paragraph runs on across the first column's end and pushes the empty
+        // paragraph after it into the next column: kept from the last layout and moved there, it
+        // stood in a block of its own where a fresh layout puts the column's lines in one block,
+        // and the queries answered with other block and line indices.
+        EditSequence { 15, 7, kTextAndFrameEdits, true, 5, 25, 2, 3, { 20, 4, 2, 1, -1, 1, true }, 5 },
+        // At step 4 a line bottom of the edited layout, reached through the shift of its moved
+        // paragraph, lay a rounding step below 92.20625 and the fresh one's above: printed to six
+        // digits they read 1e-4 pt apart. Positions compare to 1e-6 pt.
+        EditSequence { 610017, 5, kAllEditsAndObjectTouches, true, 60, 60, 4, 0, { 10, 1, 1, 0, -1, 3 }, 2 },
+        // At step 23, an object locked among the edits, the runs going on after one cut past the
+        // spread on screen found the first frame's wrap otherwise than the cut layout held it:
+        // they composed from the start and were cut again after the first paragraph, taking the
+        // text away from the frames on screen. A run that cannot go on from a cut layout now
+        // composes at least as far as it had.
+        EditSequence { 610087, 24, kAllEditsAndObjectTouches, true, 5, 25, 3, 0, { 0, 4, 1, 1, -1, -1 } }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment
