@@ -81,94 +81,121 @@ enum class StoryPositions
     left,
 };
 
-/// One line of a frame layout's block as the queries see it: its baseline where the block
-/// puts it.
-QString describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions)
+/// How far apart two positions of an edited and a fresh layout may lie, in points. Lines are
+/// broken in a strip of columns a million points apart, where a position moved by another way
+/// than a fresh layout takes may come out a rounding step of 1e-10 off.
+constexpr double kSamePosition = 1e-6;
+
+/// What a check compares of a layout: lines of text in which each "#" stands for the next of
+/// the numbers, which compare to kSamePosition. Numbers printed into the text would differ
+/// where a fresh and an edited layout differ by a rounding step across a printed digit (a line
+/// bottom at 92.20625 one way and a hair below it the other reads 92.2063 and 92.2062).
+struct Description
 {
-    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size())
-        return QStringLiteral("bad line");
+    QStringList lines; ///< the text, "#" for each number
+    QList<double> numbers; ///< the numbers, in order
+
+    /// Appends `text` as a line, its "#"s standing for `values` in order.
+    void add(const QString& text, std::initializer_list<double> values = {})
+    {
+        lines << text;
+        numbers.append(values);
+    }
+
+    /// The text with its numbers in place, to as many digits as tell them apart.
+    QString text() const
+    {
+        QString out;
+        qsizetype next = 0;
+        for (const QString& line : lines) {
+            if (!out.isEmpty())
+                out += QLatin1Char('|');
+            for (const QChar c : line) {
+                if (c == QLatin1Char('#') && next < numbers.size())
+                    out += QString::number(numbers.at(next++), 'g', 12);
+                else
+                    out += c;
+            }
+        }
+        return out;
+    }
+
+    /// The same text and numbers within kSamePosition of each other (none a number both).
+    friend bool operator==(const Description& a, const Description& b)
+    {
+        const auto near = [](double x, double y) {
+            return (std::isnan(x) && std::isnan(y)) || std::abs(x - y) <= kSamePosition || x == y;
+        };
+        return a.lines == b.lines
+            && std::equal(a.numbers.cbegin(), a.numbers.cend(), b.numbers.cbegin(), b.numbers.cend(), near);
+    }
+};
+
+/// Prints a description in a check's message.
+void PrintTo(const Description& description, std::ostream* out)
+{
+    *out << description.text().toStdString();
+}
+
+/// Adds one line of a frame layout's block as the queries see it to `out`: its baseline where
+/// the block and the line's shift put it.
+void describeLine(const text::TextBlock& block, const text::BlockLine& line, StoryPositions positions, Description& out)
+{
+    if (!line.paragraph || line.line < 0 || line.line >= line.paragraph->lines.size()) {
+        out.add(QStringLiteral("bad line"));
+        return;
+    }
     const text::ComposedLine& composed = line.paragraph->lines.at(line.line);
     const QString paragraph = positions == StoryPositions::named
         ? QStringLiteral("p%1@%2 ").arg(block.paragraphIndex(line)).arg(block.paragraphStart(line))
         : QString();
-    return paragraph
-        + QStringLiteral("[%1,%2) base %3 x %4 w %5")
-        .arg(composed.start)
-        .arg(composed.end)
-        .arg(block.transform.map(QPointF(composed.x, composed.baseline)).y())
-        .arg(composed.x)
-        .arg(composed.width);
+    const QPointF at = block.lineTransform(line).map(QPointF(composed.x, composed.baseline));
+    out.add(paragraph + QStringLiteral("[%1,%2) at # # w # up # down #").arg(composed.start).arg(composed.end),
+        { at.x(), at.y(), composed.width, composed.ascent, composed.descent });
 }
 
-/// Whether `block` goes on the frame text of `before` in one column: how a column's lines are
-/// cut into blocks that each move their lines is the layout's own affair.
-bool continuesText(const text::TextBlock& before, const text::TextBlock& block)
-{
-    return block.kind == text::TextBlockKind::frameText && before.kind == text::TextBlockKind::frameText
-        && block.story == before.story && block.column == before.column && block.transform.dx() == 0
-        && before.transform.dx() == 0 && block.transform.type() <= QTransform::TxTranslate
-        && before.transform.type() <= QTransform::TxTranslate;
-}
-
-/// What a frame layout shows, line by line, with its ranges, tables, footnotes and anchored objects.
-QStringList describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
+/// What a frame layout shows, block by block and line by line, with its ranges, tables,
+/// footnotes and anchored objects: readers index the blocks and their lines, so an edited
+/// layout must cut a frame's lines into the blocks a fresh one makes.
+Description describeFrame(const text::FrameLayout& frame, StoryPositions positions = StoryPositions::named)
 {
     const bool named = positions == StoryPositions::named;
-    QStringList out;
-    out << (named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
-            + QStringLiteral("lines %1 last %2 overset %3 to page %4,%5 %6,%7 %8,%9")
+    Description out;
+    const QTransform& m = frame.toPage;
+    out.add((named ? QStringLiteral("range %1..%2 ").arg(frame.textStart).arg(frame.textEnd) : QString())
+            + QStringLiteral("lines %1 last %2 overset %3 to page # # # # # #")
                   .arg(frame.lineCount)
                   .arg(frame.lastFrame)
                   .arg(frame.overset)
-                  .arg(frame.toPage.m11())
-                  .arg(frame.toPage.m12())
-                  .arg(frame.toPage.m21())
-                  .arg(frame.toPage.m22())
-                  .arg(frame.toPage.dx())
-                  .arg(frame.toPage.dy())
-            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString());
-    // Positions as readers take them, the shifts of a frame moved along its story applied. The
-    // lines of one column's text are one list, their baselines where their blocks put them.
+            + (named ? QStringLiteral("/%1").arg(frame.oversetCharacters) : QString()),
+        { m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy() });
+    // Positions as readers take them, the shifts of a frame moved along its story applied.
     for (qsizetype b = 0; b < frame.blocks.size(); ++b) {
         const text::TextBlock block = frame.blockAsRead(frame.blocks.at(b));
-        const bool frameText = block.kind == text::TextBlockKind::frameText
-            && block.transform.type() <= QTransform::TxTranslate && block.transform.dx() == 0;
-        qsizetype last = b;
-        while (frameText && last + 1 < frame.blocks.size() && continuesText(block, frame.blocks.at(last + 1)))
-            ++last;
-        const int textEnd = frame.blockAsRead(frame.blocks.at(last)).textEnd;
-        out << QStringLiteral("block kind %1 story %2 ").arg(block.kind).arg(block.story)
-                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(textEnd) : QString())
-                + (frameText ? QStringLiteral("column %1").arg(block.column)
-                             : QStringLiteral("dy %1 note %2").arg(block.transform.dy()).arg(block.footnoteNumber));
-        for (qsizetype k = b; k <= last; ++k) {
-            const text::TextBlock part = frame.blockAsRead(frame.blocks.at(k));
-            for (const text::BlockLine& line : part.lines)
-                out << describeLine(part, line, positions);
-        }
-        b = last;
+        out.add(QStringLiteral("block %1 kind %2 story %3 ").arg(b).arg(block.kind).arg(block.story)
+                + (named ? QStringLiteral("%1..%2 ").arg(block.textStart).arg(block.textEnd) : QString())
+                + QStringLiteral("column %1 lines %2 note %3 moved # #")
+                      .arg(block.column)
+                      .arg(block.lines.size())
+                      .arg(block.footnoteNumber),
+            { block.transform.dx(), block.transform.dy() });
+        for (const text::BlockLine& line : block.lines)
+            describeLine(block, line, positions, out);
     }
     for (const text::TableSlice& slice : frame.tables) {
-        out << QStringLiteral("slice %1 rows %2 at %3,%4 %5x%6")
-                   .arg(slice.table)
-                   .arg(slice.rows.size())
-                   .arg(slice.rect.x())
-                   .arg(slice.rect.y())
-                   .arg(slice.rect.width())
-                   .arg(slice.rect.height());
+        const QRectF& r = slice.rect;
+        out.add(QStringLiteral("slice %1 rows %2 at # # # #").arg(slice.table).arg(slice.rows.size()),
+            { r.x(), r.y(), r.width(), r.height() });
     }
     for (const text::FootnoteArea& area : frame.footnoteAreas)
-        out << QStringLiteral("notes at %1 height %2").arg(area.rect.y()).arg(area.rect.height());
+        out.add(QStringLiteral("notes at # height #"), { area.rect.y(), area.rect.height() });
     for (const text::AnchoredPlacement& held : frame.anchored) {
         const text::AnchoredPlacement placed = frame.anchoredAsRead(held);
-        out << QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
+        const QRectF& r = placed.bounds;
+        out.add(QStringLiteral("object %1 of story %2 ").arg(placed.object).arg(placed.story)
                 + (named ? QStringLiteral("at %1 ").arg(placed.position) : QString())
-                + QStringLiteral("line %1 in %2,%3 %4x%5")
-                   .arg(placed.line)
-                   .arg(placed.bounds.x())
-                   .arg(placed.bounds.y())
-                   .arg(placed.bounds.width())
-                   .arg(placed.bounds.height());
+                + QStringLiteral("line %1 in # # # #").arg(placed.line),
+            { r.x(), r.y(), r.width(), r.height() });
     }
     return out;
 }
@@ -212,10 +239,6 @@ MasterFrame addMasterFrame(test::ComposeFixture& fixture, const QString& text)
     return { frame, object.page, story };
 }
 
-/// How far apart two positions of an edited and a fresh layout may lie, in points. Lines are
-/// broken in a strip of columns a million points apart, where a position moved by another way
-/// than a fresh layout takes may come out a rounding step of 1e-10 off.
-constexpr double kSamePosition = 1e-6;
 
 /// Whether `a` and `b` lie within kSamePosition of each other, edge by edge.
 bool nearlySameRect(const QRectF& a, const QRectF& b)
@@ -247,16 +270,18 @@ void expectCellsPlacedLikeFresh(const LayoutSnapshot& edited, const LayoutSnapsh
     }
 }
 
-QString describeCaret(const text::CaretGeometry& caret)
+/// A caret as the checks compare it: its frame, the block and line holding it, and its place.
+Description describeCaret(const text::CaretGeometry& caret)
 {
-    // Not by its block and line: how a column's lines are cut into blocks is the layout's own.
-    return QStringLiteral("%1 %2/%3 %4,%5-%6")
-        .arg(caret.found)
-        .arg(caret.frame.frame)
-        .arg(caret.frame.page)
-        .arg(caret.caretLine.x1())
-        .arg(caret.caretLine.y1())
-        .arg(caret.caretLine.y2());
+    Description out;
+    out.add(QStringLiteral("%1 %2/%3 block %4 line %5 at # # to #")
+                .arg(caret.found)
+                .arg(caret.frame.frame)
+                .arg(caret.frame.page)
+                .arg(caret.blockIndex)
+                .arg(caret.lineIndex),
+        { caret.caretLine.x1(), caret.caretLine.y1(), caret.caretLine.y2() });
+    return out;
 }
 
 /// A block as the block checks compare them: its frame and its index there; "none" for no block.
@@ -337,44 +362,42 @@ QString describeHit(const text::HitResult& hit)
 }
 
 /// Where a caret move lands, as the checks compare it.
-QString describeMove(const text::CaretMoveResult& move)
+Description describeMove(const text::CaretMoveResult& move)
 {
-    return QStringLiteral("s%1 @%2 up%3 x%4 m%5")
-        .arg(move.position.story)
-        .arg(move.position.index)
-        .arg(move.upstream)
-        .arg(move.desiredX)
-        .arg(move.moved);
+    Description out;
+    out.add(QStringLiteral("s%1 @%2 up%3 x # m%4")
+                .arg(move.position.story)
+                .arg(move.position.index)
+                .arg(move.upstream)
+                .arg(move.moved),
+        { move.desiredX });
+    return out;
 }
 
 /// Regions as the checks compare them: the frame of each and the corners of its polygon.
-QStringList describeRegions(const QList<text::TextRegion>& regions)
+Description describeRegions(const QList<text::TextRegion>& regions)
 {
-    QStringList out;
+    Description out;
     for (const text::TextRegion& region : regions) {
-        QString corners;
+        out.add(QStringLiteral("f%1 p%2 s%3").arg(region.frame.frame).arg(region.frame.page).arg(region.spread));
         for (const QPointF& point : region.polygon)
-            corners += QStringLiteral(" %1,%2").arg(point.x()).arg(point.y());
-        out << QStringLiteral("f%1 p%2 s%3%4").arg(region.frame.frame).arg(region.frame.page).arg(region.spread).arg(corners);
+            out.add(QStringLiteral("# #"), { point.x(), point.y() });
     }
     return out;
 }
 
 /// The problems a frame shows, as the checks compare them.
-QStringList describeOverlays(const QList<text::FrameOverlay>& overlays)
+Description describeOverlays(const QList<text::FrameOverlay>& overlays)
 {
-    QStringList out;
+    Description out;
     for (const text::FrameOverlay& overlay : overlays) {
         const QRectF box = overlay.polygon.boundingRect();
-        out << QStringLiteral("k%1 s%2 %3+%4 %5,%6 %7x%8")
-                   .arg(overlay.kind)
-                   .arg(overlay.story)
-                   .arg(overlay.start)
-                   .arg(overlay.length)
-                   .arg(box.x())
-                   .arg(box.y())
-                   .arg(box.width())
-                   .arg(box.height());
+        out.add(QStringLiteral("k%1 s%2 %3+%4 # # # #")
+                    .arg(overlay.kind)
+                    .arg(overlay.story)
+                    .arg(overlay.start)
+                    .arg(overlay.length),
+            { box.x(), box.y(), box.width(), box.height() });
     }
     return out;
 }
@@ -1885,12 +1908,12 @@ void expectSpreadsKept(const LayoutSnapshot& shown, const LayoutSnapshot& now, c
         for (const FrameKey& key : fresh.framesOnSpread(spread)) {
             const text::FrameLayout* frame = now.frame(key);
             ASSERT_TRUE(frame) << "frame " << key.frame << " on spread " << spread;
-            const QStringList showing = describeFrame(*frame);
+            const Description showing = describeFrame(*frame);
             const text::FrameLayout* before = shown.frame(key);
             const bool kept = before && showing == describeFrame(*before);
             EXPECT_TRUE(kept || showing == describeFrame(*fresh.frame(key)))
                 << "frame " << key.frame << " on spread " << spread << " shows "
-                << showing.join(QLatin1Char('|')).toStdString();
+                << showing.text().toStdString();
         }
     }
 }
@@ -3755,7 +3778,22 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IncrementalLayoutAfterRandomEdits,
         // Frames of other stories threaded on after the main story's last frame, mostly onto the
         // first page, with notes numbered again on each page: the notes of the text that lands
         // there go on from those set on that page earlier in the thread.
-        EditSequence { 15, 60, kAllEditsAndStoriesThreadedOn, false, 100, kTableRows, 1, 2, { 15, 1, 1, 0, -1, 1 } }));
+        EditSequence { 15, 60, kAllEditsAndStoriesThreadedOn, false, 100, kTableRows, 1, 2, { 15, 1, 1, 0, -1, 1 } },
+        // At step 6 the first paragraph runs on across the first column's end and pushes the empty
+        // paragraph after it into the next column: kept from the last layout and moved there, it
+        // stood in a block of its own where a fresh layout puts the column's lines in one block,
+        // and the queries answered with other block and line indices.
+        EditSequence { 15, 7, kTextAndFrameEdits, true, 5, 25, 2, 3, { 20, 4, 2, 1, -1, 1, true }, 5 },
+        // At step 4 a line bottom of the edited layout, reached through the shift of its moved
+        // paragraph, lay a rounding step below 92.20625 and the fresh one's above: printed to six
+        // digits they read 1e-4 pt apart. Positions compare to 1e-6 pt.
+        EditSequence { 610017, 5, kAllEditsAndObjectTouches, true, 60, 60, 4, 0, { 10, 1, 1, 0, -1, 3 }, 2 },
+        // At step 23, an object locked among the edits, the runs going on after one cut past the
+        // spread on screen found the first frame's wrap otherwise than the cut layout held it:
+        // they composed from the start and were cut again after the first paragraph, taking the
+        // text away from the frames on screen. A run that cannot go on from a cut layout now
+        // composes at least as far as it had.
+        EditSequence { 610087, 24, kAllEditsAndObjectTouches, true, 5, 25, 3, 0, { 0, 4, 1, 1, -1, -1 } }));
 
 
 /// Sequences drawn from seeds for a search beyond the ones above: none unless the environment

@@ -64,6 +64,7 @@ Composer::Composer(const ComposerContext& runContext, const StoryJob& storyJob)
     , job(storyJob)
     , document(*runContext.document)
     , layout(std::make_shared<StoryLayout>())
+    , minimumFrames(storyJob.minimumFrames)
 {
     layout->key = job.key;
     layout->pathText = job.pathText;

@@ -780,6 +780,10 @@ public:
     int lastDirtyParagraph = -1; ///< highest paragraph to compose anew; -1 none
     int firstChangedFrame = kNoFrame; ///< first frame whose geometry changed
     int tailStart = -1; ///< paragraph where the previous tail was copied; -1 none
+    /// 1-based index of the last frame the paragraph loop composes before the budget may cut
+    /// it: the job's, or past the frames a layout the budget cut had shown, when composition
+    /// cannot go on from that layout (see keepCutFramesShown).
+    int minimumFrames = 0;
     bool listsSeen = false; ///< a composed paragraph has a list setting
     bool labelsRebuilt = false; ///< labels were rebuilt after composition
     bool unchanged = false; ///< neither text nor frames changed

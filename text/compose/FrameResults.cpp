@@ -25,12 +25,8 @@ namespace {
 
 /// Free space at or below this leaves a column as composed: rounding, not room.
 constexpr double kMinFreeSpace = 0.01;
-/// Offsets closer than this share one text block. Lines set again far down a long thread (or
-/// taken in from past its last frame) carry rounding from the virtual baselines they were
-/// placed by, which grows with the column (its index times kVirtualColumnStride): some 2e-10
-/// of a point a column, 2.4e-7 at column 2 000, 1e-6 by column 5 000. Up to there the blocks
-/// of a moved record hold together; past it they may split by line, each block still moving
-/// its lines to where they stand.
+/// Offsets vertical justification gives lines of a column that are closer than this share one
+/// text block, the difference kept in the lines' shifts: rounding alone cuts no block.
 constexpr double kSameOffset = 1e-6;
 /// Narrowest box an empty line adds to the content bounds, so it still counts.
 constexpr double kMinLineBoxWidth = 0.01;
@@ -384,30 +380,31 @@ struct FrameBuilder
     double contentBottom = 0; ///< lowest content of the frame
     bool textStarted = false; ///< a column of this frame had lines
 
-    /// Adds the lines of `content`, moved by `offsets`, as runs of equally moved blocks: the
-    /// lines of a record moved down its column keep their baselines, and their block moves them.
+    /// Adds the lines of `content`, moved by `offsets`, as runs of equally moved blocks, cut where
+    /// a fresh layout cuts them: by the offsets vertical justification gives, never by how far
+    /// the records moved their lines. A line of a record moved down or up its column, or on
+    /// across a column end, keeps the baseline it was composed with and stands where the record
+    /// put it by its own shift in the block, so that an edited layout and a fresh one of the
+    /// same text answer with the same block and line indices.
     void addLines(const ColumnContent& content, const ColumnOffsets& offsets, int column, FrameColumn& out)
     {
         const QList<ColumnLine>& lines = content.lines;
-        double blockShift = 0;
+        double blockOffset = 0;
         const bool unmoved = std::all_of(offsets.lines.cbegin(), offsets.lines.cend(), [](double o) { return o == 0; });
         for (qsizetype k = 0; k < lines.size(); ++k) {
             const ColumnLine& entry = lines.at(k);
             const double offset = offsets.line(k);
-            const double shift = offset + lineShiftOf(*entry.record, entry.line);
-            if (k == 0 || std::abs(shift - blockShift) > kSameOffset) {
+            if (k == 0 || std::abs(offset - blockOffset) > kSameOffset) {
                 TextBlock& block = frame.blocks.emplaceBack();
                 block.kind = TextBlockKind::frameText;
                 block.story = story.key.story;
                 block.column = column;
-                if (shift != 0)
-                    block.transform = QTransform::fromTranslate(0, shift);
+                if (offset != 0)
+                    block.transform = QTransform::fromTranslate(0, offset);
                 block.textStart = lineStart(entry);
-                blockShift = shift;
+                blockOffset = offset;
                 qsizetype run = k + 1;
-                while (run < lines.size()
-                    && std::abs(offsets.line(run) + lineShiftOf(*lines.at(run).record, lines.at(run).line) - blockShift)
-                        <= kSameOffset)
+                while (run < lines.size() && std::abs(offsets.line(run) - blockOffset) <= kSameOffset)
                     ++run;
                 block.lines.reserve(run - k);
             }
@@ -416,14 +413,15 @@ struct FrameBuilder
             if (unmoved && wholeRecordAt(lines, k)) {
                 const ParaRecord& record = *entry.record;
                 for (int l = 0; l < record.placed.count; ++l)
-                    block.appendLine(record.composed, l, entry.paragraph, entry.start);
+                    block.appendLine(record.composed, l, entry.paragraph, entry.start, record.lineShift);
                 k += record.placed.count - 1;
                 block.textEnd = lineEnd(lines.at(k));
                 grow(frame.contentBounds, record.placed.box.translated(0, record.lineShift));
                 continue;
             }
             const ComposedLine& line = lineOf(entry);
-            block.appendLine(entry.record->composed, entry.line, entry.paragraph, entry.start);
+            block.appendLine(entry.record->composed, entry.line, entry.paragraph, entry.start,
+                lineShiftOf(*entry.record, entry.line) + offset - blockOffset);
             block.textEnd = lineEnd(entry);
             grow(frame.contentBounds, lineBox(line, lineBaseline(entry) + offset));
         }

@@ -1353,7 +1353,7 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         const std::function<bool()>& timeUp
             = context.paragraphsTimeUp ? context.paragraphsTimeUp : context.timeUp;
         if (interruptible && handled > 0 && g > floorsUpTo && !keepPending && timeUp
-            && frameOfColumn(cursor.column) >= job.minimumFrames && timeUp()) {
+            && frameOfColumn(cursor.column) >= minimumFrames && timeUp()) {
             layout->aborted = true;
             layout->fits = false;
             alike.note(sources, reusing ? previous : nullptr, int(records.size()), paragraphDelta);

@@ -772,11 +772,28 @@ void keepResumeBase(Composer& composer, const ReuseStart& at)
         layout.resumeDirtyParagraph = composer.lastDirtyParagraph;
 }
 
+/// Has the paragraph loop, which cannot go on from `old`, a layout the budget cut, compose
+/// past the frames `old` had reached before the budget may cut it again: those frames were
+/// published, the spreads on screen among them, and a run cut sooner would take their text
+/// away until later runs came back to it. A frame whose shape reads otherwise than in `old`
+/// (its wrap, say) makes composition start over rather than go on.
+void keepCutFramesShown(Composer& composer, const StoryLayout& old)
+{
+    if (!old.aborted || old.paragraphs.isEmpty() || old.frames.isEmpty())
+        return;
+    const int column = old.paragraphs.constLast().endCursor.column;
+    const int frame = column >= 0 && column < old.columns.size() ? old.columns.at(column).frame
+                                                                  : int(old.frames.size()) - 1;
+    composer.minimumFrames = std::max(composer.minimumFrames, frame + 1);
+}
+
 /// Weighs the previous layout against the story now: what may be kept and where to start.
 ReuseStart analyseReuse(Composer& composer, const StoryLayout* old, bool autoWidth)
 {
     if (old && resumesCutLayout(composer, *old, autoWidth))
         return resumeCutLayout(composer, *old);
+    if (old)
+        keepCutFramesShown(composer, *old);
     if (!mayReuse(composer, old, autoWidth)) {
         composer.buildLabels();
         return {};

@@ -312,17 +312,27 @@ void paintBlockLines(QPainter& painter, const TextPaintOptions& options, const F
     const QTransform toDevice = painter.worldTransform();
     const QRectF shown = options.shownArea.adjusted(-kInkSlackPixels, -kInkSlackPixels, kInkSlackPixels, kInkSlackPixels);
     InkBoxMemo boxes;
+    // Lines stand by their own shift in the block; the painter follows it from line to line.
+    double painted = 0;
+    QTransform lineToDevice = toDevice;
     for (const BlockLine& ref : block.lines) {
         if (!detail::validLine(ref))
             continue;
         const ComposedLine& line = detail::lineOf(ref);
-        if (culling && !lineMayShow(*ref.paragraph, line, toDevice, shown, boxes))
+        if (ref.shift != painted) {
+            painted = ref.shift;
+            lineToDevice = QTransform::fromTranslate(0, painted) * toDevice;
+            painter.setWorldTransform(lineToDevice);
+        }
+        if (culling && !lineMayShow(*ref.paragraph, line, lineToDevice, shown, boxes))
             continue;
         const int start = block.paragraphStart(ref) + shift;
         if (options.lineFilter && !options.lineFilter(block.story, start + line.start, start + line.end))
             continue;
         paintLine(painter, options, *ref.paragraph, line, block.story, start);
     }
+    if (painted != 0)
+        painter.setWorldTransform(toDevice);
 }
 
 /// Sets the x of `to`, one point for each of `run`'s item-aligned glyphs, to its item's x, as

@@ -415,7 +415,7 @@ CaretGeometry locate(
     const CaretX caret = caretX(composed, p - block.paragraphStart(blockLine));
     const double b = composed.baseline;
     out.lineIndex = line;
-    place(toSpread, caret.x, b - caret.ascent, b, b + caret.descent);
+    place(block.lineTransform(blockLine) * frame.toPage, caret.x, b - caret.ascent, b, b + caret.descent);
     out.columnX = caret.x - columnLeft(reference);
     return out;
 }

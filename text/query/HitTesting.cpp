@@ -17,10 +17,16 @@ constexpr double kRunningMinimumStart = 1e300;
 using detail::lineOf;
 using detail::validLine;
 
+/// The baseline of a valid block line in its block's coordinates.
+double blockBaseline(const BlockLine& blockLine)
+{
+    return lineOf(blockLine).baseline + blockLine.shift;
+}
+
+/// The bottom of a valid block line in its block's coordinates.
 double lineBottom(const BlockLine& blockLine)
 {
-    const ComposedLine& line = lineOf(blockLine);
-    return line.baseline + line.descent;
+    return blockBaseline(blockLine) + lineOf(blockLine).descent;
 }
 
 /// Distance from a point to a rectangle; 0 inside.
@@ -146,7 +152,7 @@ int nearestLine(const TextBlock& block, QPointF point)
         return found;
     // Pieces of one line slot split around an obstacle share the baseline exactly.
     const auto baselineOf = [&lines](qsizetype i) {
-        return lineOf(lines.at(i)).baseline;
+        return blockBaseline(lines.at(i));
     };
     const double baseline = baselineOf(found);
     qsizetype first = found;
@@ -179,8 +185,10 @@ void hitTest(const TextBlock& block, QPointF point, HitResult& result)
     const LineHit hit = positionAtX(line, point.x());
     result.index = block.paragraphStart(blockLine) + hit.offset;
     result.trailing = hit.trailing;
-    if (hit.hit)
-        result.onLine = line.baseline - line.ascent <= point.y() && point.y() <= line.baseline + line.descent;
+    if (hit.hit) {
+        const double baseline = blockBaseline(blockLine);
+        result.onLine = baseline - line.ascent <= point.y() && point.y() <= baseline + line.descent;
+    }
 }
 
 HitResult hitTest(const FrameLayout& frame, QPointF point)

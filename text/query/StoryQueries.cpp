@@ -261,9 +261,8 @@ QList<FrameOverlay> frameOverlays(const LayoutSnapshot& snapshot, FrameKey key)
     }
     for (const TextBlock& held : layout->blocks) {
         const TextBlock block = layout->blockAsRead(held);
-        const QTransform toSpread = block.transform * layout->toPage;
         for (const BlockLine& line : block.lines)
-            appendLineOverlays(block, line, toSpread, layout->key, overlays);
+            appendLineOverlays(block, line, block.lineTransform(line) * layout->toPage, layout->key, overlays);
     }
     return overlays;
 }

@@ -178,8 +178,9 @@ void appendBlockRegions(const FrameLayout& frame, const TextBlock& block, int st
         const int lineEnd = paragraphStart + line.end;
         if (lineStart >= end || lineEnd <= start)
             continue;
+        const QTransform lineToSpread = block.lineTransform(blockLine) * frame.toPage;
         for (const QRectF& rect : rangeRects(line, start - paragraphStart, end - paragraphStart))
-            out.append(regionOf(frame, toSpread.map(QPolygonF(rect))));
+            out.append(regionOf(frame, lineToSpread.map(QPolygonF(rect))));
     }
 }
 

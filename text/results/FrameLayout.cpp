@@ -43,7 +43,7 @@ bool sameShiftedBlock(const TextBlock& a, ReadShift sa, const TextBlock& b, Read
     for (qsizetype i = 0; i < a.lines.size(); ++i) {
         const BlockLine& x = a.lines.at(i);
         const BlockLine& y = b.lines.at(i);
-        if (x.paragraph != y.paragraph || x.line != y.line
+        if (x.paragraph != y.paragraph || x.line != y.line || x.shift != y.shift
             || a.paragraphStart(x) + sa.position != b.paragraphStart(y) + sb.position
             || a.paragraphIndex(x) + sa.paragraph != b.paragraphIndex(y) + sb.paragraph)
             return false;

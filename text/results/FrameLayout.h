@@ -59,6 +59,11 @@ struct BlockLine
     /// Story position of the paragraph less the holding block's `positionShift`: read it through
     /// TextBlock::paragraphStart.
     int storedStart = 0;
+    /// How far the line stands below the baseline its composed line holds, in block
+    /// coordinates: the lines of a paragraph moved down or up its column, or on across a column
+    /// end, share the lines it was composed with, and their block keeps the other lines of the
+    /// column. Read the line's place through TextBlock::lineTransform.
+    double shift = 0;
 
     /// Member by member.
     friend bool operator==(const BlockLine&, const BlockLine&);
@@ -66,7 +71,7 @@ struct BlockLine
 
 /// Kinds of `TextBlock`.
 namespace TextBlockKind {
-inline constexpr quint8 frameText = 0; ///< lines of one column with one vertical offset
+inline constexpr quint8 frameText = 0; ///< lines of one column with one vertical offset (each line's shift aside)
 inline constexpr quint8 cellText = 1; ///< table cell text
 inline constexpr quint8 footnoteText = 2; ///< footnote text
 inline constexpr quint8 pathText = 3; ///< text on a path
@@ -103,11 +108,19 @@ struct TextBlock
     int paragraphStart(const BlockLine& line) const { return line.storedStart + positionShift; }
     /// Paragraph index in the story of `line`, one of this block's lines.
     int paragraphIndex(const BlockLine& line) const { return line.storedIndex + paragraphShift; }
-    /// Appends line `line` of `paragraph`, with its stored index and start, holding the paragraph.
-    void appendLine(const std::shared_ptr<const ComposedParagraph>& paragraph, int line, int storedIndex, int storedStart)
+    /// Line coordinates of `line`, one of this block's lines, to frame-local coordinates: its
+    /// shift, then the block's transform.
+    QTransform lineTransform(const BlockLine& line) const
+    {
+        return line.shift == 0 ? transform : QTransform::fromTranslate(0, line.shift) * transform;
+    }
+    /// Appends line `line` of `paragraph`, with its stored index and start and its shift,
+    /// holding the paragraph.
+    void appendLine(const std::shared_ptr<const ComposedParagraph>& paragraph, int line, int storedIndex,
+        int storedStart, double shift = 0)
     {
         holdParagraph(heldParagraphs, paragraph);
-        lines.append(BlockLine { paragraph.get(), line, storedIndex, storedStart });
+        lines.append(BlockLine { paragraph.get(), line, storedIndex, storedStart, shift });
     }
 
     /// Member by member, but lines by the paragraph positions and indices they stand for.

@@ -90,6 +90,9 @@ MarkBlock buildMarkBlock(const text::FrameLayout& frame, const text::TextBlock& 
             continue;
         const text::ComposedLine& line = blockLine.paragraph->lines.at(blockLine.line);
         const int paragraphStart = block.paragraphStart(blockLine);
+        // The line's baseline in the block: a line of a paragraph moved along its column stands
+        // by its shift.
+        const double baseline = line.baseline + blockLine.shift;
         double xEnd = line.x + line.width;
         double size = kDefaultMarkSize;
         for (auto it = line.items.begin(); it != line.items.end(); ++it) {
@@ -104,12 +107,12 @@ MarkBlock buildMarkBlock(const text::FrameLayout& frame, const text::TextBlock& 
             // A paragraph's own separator gets the paragraph-end mark below instead.
             if (story && story->charAt(paragraphStart + item.start) == QChar(core::kParagraphSeparator))
                 continue;
-            out.marks.append({ item.x, line.baseline, item.width, size, glyph });
+            out.marks.append({ item.x, baseline, item.width, size, glyph });
         }
         if (story && (line.flags & text::LineFlag::paragraphEnd)) {
             const int paragraph = std::clamp(block.paragraphIndex(blockLine), 0, story->paragraphCount() - 1);
             const QChar glyph = story->paragraph(paragraph).endsWithSeparator ? QChar(kPilcrow) : QChar(kStoryEnd);
-            out.marks.append({ xEnd, line.baseline, 0, size, glyph });
+            out.marks.append({ xEnd, baseline, 0, size, glyph });
         }
     }
     return out;
