@@ -3,6 +3,7 @@
 // the selection it publishes; each command one undo step under its own label.
 
 #include "PanelsFixture.h"
+#include "ProfileCatalogWait.h"
 
 #include "model/geometry/ObjectFactory.h"
 #include "render/thumbnails/Thumbnails.h"
@@ -117,6 +118,7 @@ TEST_F(PagesPanelTest, TheThumbnailsComeFromTheSessionsServiceOfTheDocument)
 // the pages they changed are rendered anew, and only those.
 TEST_F(PagesPanelTest, ThumbnailsFollowARunOfEditsOnceItPauses)
 {
+    constexpr int kLongPauseMs = 600000;
     start(3);
     qv::render::Thumbnails* thumbs = panel->thumbnails();
     ASSERT_TRUE(thumbs);
@@ -126,18 +128,26 @@ TEST_F(PagesPanelTest, ThumbnailsFollowARunOfEditsOnceItPauses)
     };
     view()->setEditPauseMs(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return open->layoutService()->isComplete(); }));
+    // The installed profiles make the document's colour engine anew, which every thumbnail is
+    // rendered again for: they must have come before the run of edits.
+    ASSERT_TRUE(waitForProfileCatalog(*session));
     for (int round = 0; round < 2; ++round) {
         view()->viewport()->repaint();
         ASSERT_TRUE(QTest::qWaitFor([&] { return idle() && !thumbs->heldThumbnail(page(2)).isNull(); }));
     }
     const qint64 before = thumbs->statistics().rendersStarted;
-    view()->setEditPauseMs(20);
+    // A pause no loaded machine outlasts between two edits; it is cut short once they are in and
+    // laid out, so that the edits count as one run whatever the time they take.
+    view()->setEditPauseMs(kLongPauseMs);
     for (int i = 0; i < 3; ++i) {
         doc().addObject(qv::model::makeRectObject(qv::model::ObjectKind::shape, QRectF(40 + 20 * i, 40, 100, 80)),
             page(0), true);
         view()->viewport()->repaint();
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open->layoutService()->isComplete(); }));
+    view()->viewport()->repaint();
     EXPECT_EQ(thumbs->statistics().rendersStarted, before);
+    view()->setEditPauseMs(1); // restarts the waiting pause at its new length
     ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs->statistics().rendersStarted > before && idle(); }));
     EXPECT_EQ(thumbs->statistics().rendersStarted, before + 1);
 }
