@@ -230,24 +230,6 @@ double squaredDistance(const QRectF& rect, const QPointF& point)
 
 } // namespace
 
-int DocumentData::PageLayout::PageIndexes::value(Id id) const
-{
-    return m_shards.isEmpty() ? -1 : m_shards.at(qsizetype(id % kShards)).value(id, -1);
-}
-
-void DocumentData::PageLayout::PageIndexes::insert(Id id, int index)
-{
-    if (m_shards.isEmpty())
-        m_shards.resize(kShards); // grows through Qt's checked path
-    m_shards[qsizetype(id % kShards)].insert(id, index);
-}
-
-void DocumentData::PageLayout::PageIndexes::remove(Id id)
-{
-    if (!m_shards.isEmpty())
-        m_shards[qsizetype(id % kShards)].remove(id);
-}
-
 void DocumentData::invalidatePageCache()
 {
     std::shared_ptr<const PageLayout> basis;

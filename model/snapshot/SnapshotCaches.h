@@ -4,6 +4,7 @@
 // drawing-order queries. A published snapshot is shared between threads; its
 // caches are the only state it writes, each under its own mutex.
 
+#include "core/BucketedHash.h"
 #include "core/CharFormat.h"
 #include "core/ChunkedList.h"
 #include "core/Id.h"
@@ -42,24 +43,10 @@ struct DocumentData::PageLayout
         QRectF rect; ///< the page in its spread's coordinates
     };
 
-    /// Document page ids to their indexes, in shards that the layouts built one on another
-    /// share: a page added copies the shard its id falls in, not an entry for every page.
-    class PageIndexes
-    {
-    public:
-        /// Index of the document page with that id; -1 when there is none.
-        int value(core::Id id) const;
-        /// Files `id` under `index`, in place of what it was filed under.
-        void insert(core::Id id, int index);
-        /// Forgets `id`.
-        void remove(core::Id id);
-
-    private:
-        /// Shards of ids: a shard holds about a two-hundred-and-fifty-sixth of the pages, and a
-        /// layout copies as many shard handles.
-        static constexpr qsizetype kShards = 256;
-        QList<QHash<core::Id, int>> m_shards; ///< empty until the first page is filed
-    };
+    /// Document page ids to their indexes, in buckets that the layouts built one on another
+    /// share: a page added copies the bucket its id falls in, not an entry for every page (a
+    /// bucket holds about a two-hundred-and-fifty-sixth of the pages).
+    using PageIndexes = core::BucketedHash<core::Id, int, 256>;
 
     // The lists by page and spread index are chunked and the ids sharded, so that the layout of a
     // snapshot with a page more, built on the one before, copies a chunk and a shard of each.
@@ -74,7 +61,7 @@ struct DocumentData::PageLayout
     /// The placement of a document or master page; null when unknown.
     const Placement* find(core::Id id) const
     {
-        const int index = pageIndexes.value(id);
+        const int index = pageIndexes.value(id, -1);
         if (index >= 0)
             return &pagePlacements.at(index);
         const auto master = masterPlacements.constFind(id);
