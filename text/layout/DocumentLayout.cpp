@@ -1,5 +1,6 @@
 #include "text/layout/DocumentLayout.h"
 
+#include "core/CheckedLists.h"
 #include "core/FreedMemory.h"
 #include "core/MemoryReserve.h"
 #include "core/ReleaseAway.h"
@@ -889,7 +890,7 @@ private:
             if (links != m_links.cend())
                 pendingLinks.insert(story, *links);
         }
-        m_next->pendingStories = m_nextPending.keys();
+        m_next->pendingStories = qv::core::listFromRange(m_nextPending.keyBegin(), m_nextPending.keyEnd());
         m_next->sequence = m_last;
         if (m_storyKeysChanged)
             updateStoryInstances();

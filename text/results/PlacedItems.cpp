@@ -1,5 +1,7 @@
 #include "text/results/PlacedItems.h"
 
+#include "core/CheckedLists.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -196,7 +198,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     const LineSurvey survey = surveyLine(items);
     if (!survey.fits) {
         m_widthCount = -1;
-        m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
+        m_words = qv::core::sizedList<quint64>(n * kWholeWords);
         std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
         return;
     }
@@ -207,9 +209,10 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     m_narrow = survey.narrow;
     const qsizetype groups = groupCount();
     const int cellsPerWord = m_narrow ? kNarrowCellsPerWord : kCellsPerWord;
-    // Made to its size: lines are kept as long as the layout, and resizing an empty list would
-    // round its room up.
-    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
+    // Made to its size (lines are kept as long as the layout), and checked: memory running out
+    // fails the layout, where Qt's sized constructor would write through a null.
+    m_words = qv::core::sizedList<quint64>(
+        widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
     quint64* words = m_words.data();
     const PlacedItem* const data = items.constData();
     for (qsizetype w = 0; w < m_floatCount; ++w)
