@@ -384,7 +384,7 @@ private:
     };
     ComposedLine* fitting = nullptr; ///< the line fitLine is filling
     /// Items of that line as they are placed, given to it packed when it is finished.
-    QList<PlacedItem> placing;
+    std::vector<PlacedItem> placing;
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
     /// The glyphs of one run of that line as they are placed, gathered plainly and given to the
     /// run's compact lists once the line is finished: most points sit at the x of their items
@@ -440,7 +440,7 @@ private:
     /// Starts placing items a .. p into `out`, with room for the `placedCount` items it will hold.
     void beginPlacing(ComposedLine& out, int a, int p, int placedCount);
     /// Hands the runs of `line` the glyphs placed in them (see runGlyphs), `items` its placed items.
-    void keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const;
+    void keepPointsOffItems(ComposedLine& line, std::span<const PlacedItem> items) const;
     /// Places the drop cap in the indent the first lines leave for it.
     void placeDropCap(const LineSegment& g);
     /// Fills `visualOrder` with items a .. e in the order they are drawn; false, leaving it, when

@@ -74,10 +74,30 @@ bool sameBits(double a, double b)
 
 } // namespace
 
+// Inlined where it is called: every item of every line is placed here, and a call costs as much
+// as the placing.
+Q_ALWAYS_INLINE void LineBreaker::placeItem(int index, double advance, double scale, double lead)
+{
+    const ShapedItem& item = para.items[index];
+    const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
+                           false);
+    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
+    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
+    const double x = lead != 0 ? pen + lead : pen;
+    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
+        const ShapedGlyph glyph = para.glyphs[gi];
+        glyphs.ids.push_back(glyph.glyph);
+        glyphs.points.push_back(QPointF(x + scale * glyph.x, glyph.y));
+    }
+    const bool rightToLeft = item.bidiLevel & 1;
+    placing.push_back({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
+    pen += advance;
+}
+
 /// Gives each run of `line` its glyphs from `glyphs` (one entry per run), and the points of all
 /// but those of its leading glyphs that sit one each at the x of the run's items, on the
 /// baseline: those are read from the items' x instead of a copy.
-void LineBreaker::keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const
+void LineBreaker::keepPointsOffItems(ComposedLine& line, std::span<const PlacedItem> items) const
 {
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         GlyphRun& run = line.runs[r];
@@ -86,10 +106,10 @@ void LineBreaker::keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>
         const std::vector<QPointF>& placed = glyphs.points;
         const qsizetype count = qsizetype(placed.size());
         qsizetype aligned = 0;
-        const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : items.size();
+        const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : qsizetype(items.size());
         for (qsizetype i = run.firstItem; aligned < count && i < end; ++i, ++aligned) {
             const QPointF point = placed[std::size_t(aligned)];
-            if (!sameBits(point.x(), items.at(i).x) || !sameBits(point.y(), 0.0))
+            if (!sameBits(point.x(), items[std::size_t(i)].x) || !sameBits(point.y(), 0.0))
                 break;
         }
         if (aligned > 0)
@@ -309,7 +329,7 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
     runKeys.clear();
     openRun = -1;
     placing.clear();
-    placing.reserve(placedCount);
+    placing.reserve(std::size_t(placedCount));
     if (p > a) {
         const ShapedItem& last = para.items[p - 1];
         reserveGlyphs = last.firstGlyph + para.glyphCount(p - 1) - para.items[a].firstGlyph + 1;
@@ -480,7 +500,7 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
 
 void LineBreaker::shiftListLabel(ComposedLine& out)
 {
-    QList<PlacedItem>& items = placing;
+    std::vector<PlacedItem>& items = placing;
     const int limit = std::min(int(items.size()), para.labelItemCount);
     int j = -1;
     for (int i = 0; i < limit; ++i) {
@@ -521,6 +541,7 @@ int LineBreaker::addRun(int variant, double scale, int flags)
         run.flags |= GlyphRunFlag::listLabel;
     if (v.dropCap)
         run.flags |= GlyphRunFlag::dropCap;
+    const int reserve = reserveGlyphs;
     if (reserveGlyphs > 0) {
         // The first run of a line usually takes all of its glyphs.
         run.glyphs.reserve(reserveGlyphs);
@@ -531,8 +552,11 @@ int LineBreaker::addRun(int variant, double scale, int flags)
     const std::size_t index = std::size_t(fitting->runs.size()) - 1;
     if (runGlyphs.size() <= index)
         runGlyphs.resize(index + 1);
-    runGlyphs[index].ids.clear();
-    runGlyphs[index].points.clear();
+    PlacedGlyphs& glyphs = runGlyphs[index];
+    glyphs.ids.clear();
+    glyphs.points.clear();
+    glyphs.ids.reserve(std::size_t(reserve));
+    glyphs.points.reserve(std::size_t(reserve));
     // A label's or drop cap's run has flags of its own: no later glyphs go on in it.
     openRun = int(index);
     openRunVariant = variant;
@@ -567,24 +591,6 @@ const RunFacePtr& LineBreaker::faceOf(int variant)
     return face;
 }
 
-void LineBreaker::placeItem(int index, double advance, double scale, double lead)
-{
-    const ShapedItem& item = para.items[index];
-    const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
-                           false);
-    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
-    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
-    const double x = lead != 0 ? pen + lead : pen;
-    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
-        const ShapedGlyph glyph = para.glyphs[gi];
-        glyphs.ids.push_back(glyph.glyph);
-        glyphs.points.push_back(QPointF(x + scale * glyph.x, glyph.y));
-    }
-    const bool rightToLeft = item.bidiLevel & 1;
-    placing.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
-    pen += advance;
-}
-
 void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int index, int start, int length)
 {
     const ShapedItem& item = para.items[index];
@@ -595,7 +601,7 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         glyphs.points.push_back(QPointF(pen + glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
-    placing.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
+    placing.push_back({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
     pen += piece.width;
 }
 
