@@ -145,6 +145,27 @@ void BM_SearchProse(benchmark::State& state)
 }
 BENCHMARK(BM_SearchProse)->Unit(benchmark::kMillisecond);
 
+/// Finding the break opportunities alone, hyphenation points included.
+void BM_CollectProse(benchmark::State& state)
+{
+    const qv::core::ParaFormat format = paraFormat();
+    QList<qv::text::ShapedParagraph> shaped;
+    for (const QString& para : proseParagraphs())
+        shaped.append(qv::text::shapeText(requestFor(para), format));
+    const qv::text::LineProvider lines = column();
+    const qv::text::BreakOptions options;
+    qint64 count = 0;
+    for (auto _ : state) {
+        for (const qv::text::ShapedParagraph& para : shaped) {
+            qv::text::LineBreaker breaker(para, format, lines, options);
+            breaker.collectBreaks(false);
+            count += breaker.breaks.size();
+        }
+    }
+    benchmark::DoNotOptimize(count);
+}
+BENCHMARK(BM_CollectProse)->Unit(benchmark::kMillisecond);
+
 void BM_BreakProse(benchmark::State& state)
 {
     breakProse(state, paraFormat());

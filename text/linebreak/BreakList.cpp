@@ -34,6 +34,17 @@ constexpr char16_t kCombiningGraphemeJoiner = 0x034F;
 /// for the category of the many spaces and punctuation of prose costs a table lookup.
 constexpr char16_t kFirstMark = 0x0300;
 
+/// The bit of an item kind in LineBreaker::kindsPresent.
+constexpr quint32 kindBit(ItemKind kind)
+{
+    return unsigned(kind) < 32 ? quint32(1) << unsigned(kind) : 0;
+}
+
+/// Item kinds collectBreaks marks in the text it finds the boundaries in, or makes forced breaks of.
+constexpr quint32 kMarkedKinds = kindBit(ItemKind::tab) | kindBit(ItemKind::rightIndentTab)
+    | kindBit(ItemKind::indentHere) | kindBit(ItemKind::generated) | kindBit(ItemKind::lineBreak)
+    | kindBit(ItemKind::flowBreak);
+
 bool isWordChar(QChar c)
 {
     return c.isLetter() || (c.unicode() >= kFirstMark && c.isMark()) || c.unicode() == kSoftHyphen;
@@ -359,6 +370,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* tabsOut = tabCount.data();
     double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
     int tabTotal = 0;
+    quint32 kinds = 0;
     double narrowest = 0; // of the items
     naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
     tabsOut[0] = 0;
@@ -368,6 +380,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
             = widths[item.variant >= 0 && item.variant < variantCount ? item.variant : variantCount];
         const double w = item.width;
         narrowest = std::min(w, narrowest);
+        kinds |= kindBit(item.kind);
         double natural = 0, stretch = 0, shrink = 0;
         switch (item.kind) {
         case ItemKind::text:
@@ -412,6 +425,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         shrinkSumOut[i + 1] = shrinkTotal;
         tabsOut[i + 1] = tabTotal;
     }
+    kindsPresent = kinds;
     // Items of no negative width, with factors and letter spacing of no negative size, add
     // nothing negative to the sums.
     widthsNonNegative = narrowest >= 0 && glyphScale >= 0 && glyphStretch >= 0 && glyphShrink >= 0
@@ -498,7 +512,10 @@ void LineBreaker::collectBreaks(bool emergency)
     breaks.reserve(textLength / kCharactersPerBreak + 2);
 
     QString copy = para.text;
-    for (int i = dropCapEnd; i < itemCount; ++i) {
+    // Most paragraphs have no item that the text the boundaries are found in marks, nor forced
+    // breaks: their items are not walked for those.
+    const bool marked = kindsPresent & kMarkedKinds;
+    for (int i = marked ? dropCapEnd : itemCount; i < itemCount; ++i) {
         const ShapedItem& item = para.items[i];
         if (item.length <= 0 || item.start < 0 || item.start >= textLength)
             continue;
@@ -788,6 +805,26 @@ void LineBreaker::addHyphenBreak(int position, int k)
 }
 
 double LineBreaker::hyphenKerning(int variant, QChar before)
+{
+    // The paragraph's own note of the letters it met first: most hyphenation points follow a
+    // lowercase letter of one variant, and the thread's cache is a hash lookup.
+    const char16_t letter = before.unicode();
+    const bool noted = letter < kNotedKernings;
+    if (noted && variant == notedKerningVariant && (notedKerningKnown[letter / 64] >> (letter % 64) & 1))
+        return notedKerning[letter];
+    const double value = threadHyphenKerning(variant, before);
+    if (noted) {
+        if (variant != notedKerningVariant) {
+            notedKerningVariant = variant;
+            notedKerningKnown = {};
+        }
+        notedKerning[letter] = value;
+        notedKerningKnown[letter / 64] |= quint64(1) << (letter % 64);
+    }
+    return value;
+}
+
+double LineBreaker::threadHyphenKerning(int variant, QChar before)
 {
     HyphenKerningCache& cache = HyphenKerningCache::forThread();
     // Keys from before the cache last started afresh (maybe by another breaker) are void.

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -374,6 +375,7 @@ public:
     QHash<QString, ShapedPiece> leaderCache; ///< shaped tab leaders by "variant:leader"
     bool decorated = false; ///< some format of the paragraph is underlined or struck through
     bool anyNoBreak = false; ///< some format of the paragraph forbids breaks
+    quint32 kindsPresent = 0; ///< bit k set: some item is of ItemKind k
 
 private:
     // Line being fitted.
@@ -503,6 +505,13 @@ private:
     void setHyphenOfGlyphBefore(BreakPoint& b, int item, int position);
     /// Kerning between `before` in a variant and a following hyphen.
     double hyphenKerning(int variant, QChar before);
+    /// The same from the thread's cache.
+    double threadHyphenKerning(int variant, QChar before);
+    /// Characters below this have their hyphen kerning noted in the breaker, for one variant.
+    static constexpr char16_t kNotedKernings = 128;
+    int notedKerningVariant = -1;                      ///< the variant noted, -1 none
+    std::array<quint64, kNotedKernings / 64> notedKerningKnown{}; ///< bit c: `notedKerning[c]` is known
+    double notedKerning[kNotedKernings];              ///< the kerning before a hyphen by character
     void addEmergencyBreaks();
     /// Emergency breaks between items `from` and `to`, a span wider than `emergencyWidth`.
     void addEmergencyBreaksIn(int from, int to);
