@@ -340,8 +340,11 @@ private:
                 tryLine(node, node.demerits + kOverLadderDemerits, m, room.available, end, scan);
             else
                 blocked = true;
-            if (stays)
-                active[stay++] = node;
+            if (stays) {
+                if (stay != k) // most nodes stay where they are
+                    active[stay] = node;
+                ++stay;
+            }
         }
         active.resize(stay);
         run.from = runStart < activeCount ? runFrom : stay;
