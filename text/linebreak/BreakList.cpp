@@ -437,14 +437,19 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* itemOut = itemAt.data();
     for (int i = n - 1; i >= para.labelItemCount; --i) {
         const ShapedItem& item = items[i];
+        if (item.length == 1 && item.start >= 0 && item.start < textLength) {
+            itemOut[item.start] = i; // most items stand for one character
+            continue;
+        }
         const int end = std::min(textLength, item.start + std::max(1, int(item.length)));
         for (int p = std::max(0, item.start); p < end; ++p)
             itemOut[p] = i;
     }
 
-    // The paragraph's default line metrics come from the variant that sets most of its width.
+    // The paragraph's default line metrics come from the variant that sets most of its width
+    // (with one variant, that one or, for want of any, the first: that one too).
     QVarLengthArray<double, 8> totals(variantCount, 0);
-    for (int i = dropCapEnd; i < n;) {
+    for (int i = variantCount > 1 ? dropCapEnd : n; i < n;) {
         const int v = items[i].variant;
         double sum = 0;
         for (; i < n && items[i].variant == v; ++i)
@@ -604,16 +609,24 @@ void LineBreaker::sortBreaks(qsizetype secondRun)
     const auto byPosition = [](const BreakPoint& a, const BreakPoint& b) { return a.position < b.position; };
     const auto middle = breaks.cbegin() + secondRun;
     if (std::is_sorted(breaks.cbegin(), middle, byPosition) && std::is_sorted(middle, breaks.cend(), byPosition)) {
-        // Two ascending runs, as they usually come: one merge keeps the order a stable sort gives.
-        // Merged into the thread's spare list, which then keeps the old one's storage for the
-        // next paragraph.
-        thread_local QList<BreakPoint> merged;
-        merged.clear();
-        merged.reserve(breaks.size());
-        std::merge(breaks.cbegin(), middle, middle, breaks.cend(), std::back_inserter(merged), byPosition);
-        breaks.swap(merged);
-        if (merged.capacity() > kMaxSpareBreaks)
-            merged = QList<BreakPoint>();
+        // Two ascending runs, as they usually come, merged in place from the back with the second
+        // run set aside in the thread's spare list: the first run's breaks before the second's
+        // first one stay where they are, and of equal ones the first run's comes first, as a
+        // stable sort has it.
+        thread_local std::vector<BreakPoint> spare;
+        BreakPoint* const all = breaks.data();
+        spare.assign(all + secondRun, all + breaks.size());
+        qsizetype first = secondRun;
+        qsizetype second = qsizetype(spare.size());
+        qsizetype to = breaks.size();
+        while (second > 0) {
+            if (first > 0 && all[first - 1].position > spare[std::size_t(second - 1)].position)
+                all[--to] = all[--first];
+            else
+                all[--to] = spare[std::size_t(--second)];
+        }
+        if (spare.capacity() > std::size_t(kMaxSpareBreaks))
+            spare = std::vector<BreakPoint>();
     } else {
         std::stable_sort(breaks.begin(), breaks.end(), byPosition);
     }
@@ -767,17 +780,20 @@ void LineBreaker::addHyphenationPoints()
 void LineBreaker::addHyphenBreak(int position, int k)
 {
     const ShapedItem& item = para.items[k];
+    if (item.start == position) {
+        BreakPoint& b = breaks.emplaceBack(); // filled in place: most hyphenation points are made here
+        b.position = position;
+        b.penalty = kHyphenPenalty;
+        b.kind = BreakKind::hyphen;
+        b.nextItem = k;
+        b.endItem = k;
+        setHyphenOfGlyphBefore(b, k, position);
+        return;
+    }
     BreakPoint b;
     b.position = position;
     b.penalty = kHyphenPenalty;
     b.kind = BreakKind::hyphen;
-    if (item.start == position) {
-        b.nextItem = k;
-        b.endItem = k;
-        setHyphenOfGlyphBefore(b, k, position);
-        breaks.append(b);
-        return;
-    }
     // The point lies inside a cluster (a ligature): split it into a head with the hyphen
     // and a tail that starts the next line, both shaped again.
     if (item.kind != ItemKind::text || item.variant < 0 || item.variant >= para.variants.size()
