@@ -455,6 +455,10 @@ private:
     void placeContent(int a, int e, const BreakPoint& b, const LineSegment& g, const LineSpacing& spacing,
                       const TabLayout& tabLayout, const QList<TabAdvance>& tabs, bool visual,
                       bool hyphenInside);
+    /// Places items from `a` on, up to `e`, while they are letters and spaces of plain variants, with
+    /// the line's adjusted spacing, as placeContent would in text order on a line without tabs;
+    /// the first item it did not place.
+    int placePlainItems(int a, int e, const BreakPoint& b, const LineSpacing& spacing);
     /// Places what ends the line at `b`: a split item's head and the hyphen, unless already placed.
     void placeLineEnd(const BreakPoint& b, bool hyphenPlaced);
     /// True when `b` ends its line with a hyphen glyph.

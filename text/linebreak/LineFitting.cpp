@@ -384,11 +384,41 @@ bool LineBreaker::orderVisually(int a, int e)
     return true;
 }
 
+int LineBreaker::placePlainItems(int a, int e, const BreakPoint& b, const LineSpacing& spacing)
+{
+    const ShapedItem* const items = para.items.constData();
+    const Variant* const variants = para.variants.constData();
+    // The spacing of letters and words as placeContent takes it for items of adjusted spacing.
+    const double scale = spacing.glyph;
+    const double letterSpacing = spacing.letter;
+    const double word = spacing.word;
+    const bool lastLetterSpaced = b.endWidth != 0;
+    int k = a;
+    for (; k < e; ++k) {
+        const ShapedItem& item = items[k];
+        const Variant& v = variants[item.variant];
+        if (v.label || v.dropCap)
+            break;
+        if (item.kind == ItemKind::text) {
+            const double letter = k == e - 1 && !lastLetterSpaced ? 0 : letterSpacing * v.spaceWidth;
+            placeItem(k, scale * item.width + letter, scale, item.bidiLevel & 1 ? letter : 0);
+        } else if (item.kind == ItemKind::space || item.kind == ItemKind::noBreakSpace) {
+            placeItem(k, item.width * word, 1);
+        } else {
+            break;
+        }
+    }
+    return k;
+}
+
 void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegment& g,
                                const LineSpacing& spacing, const TabLayout& tabLayout,
                                const QList<TabAdvance>& tabs, bool visual, bool hyphenInside)
 {
-    for (int k = a; k < e; ++k) {
+    // Most lines are letters and spaces in text order, without tabs: those go through a lean loop
+    // of their own as far as they are, the rest of the line (if any) through the one below.
+    const bool plain = !visual && !hyphenInside && tabLayout.stretchAfter && tabLayout.lastTab < 0;
+    for (int k = plain ? placePlainItems(a, e, b, spacing) : a; k < e; ++k) {
         const int i = visual ? visualOrder[std::size_t(k - a)] : k;
         const ShapedItem& item = para.items[i];
         const Variant& v = para.variants[item.variant];
