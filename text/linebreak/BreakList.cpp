@@ -34,17 +34,6 @@ constexpr char16_t kCombiningGraphemeJoiner = 0x034F;
 /// for the category of the many spaces and punctuation of prose costs a table lookup.
 constexpr char16_t kFirstMark = 0x0300;
 
-/// The bit of an item kind in LineBreaker::kindsPresent.
-constexpr quint32 kindBit(ItemKind kind)
-{
-    return unsigned(kind) < 32 ? quint32(1) << unsigned(kind) : 0;
-}
-
-/// Item kinds collectBreaks marks in the text it finds the boundaries in, or makes forced breaks of.
-constexpr quint32 kMarkedKinds = kindBit(ItemKind::tab) | kindBit(ItemKind::rightIndentTab)
-    | kindBit(ItemKind::indentHere) | kindBit(ItemKind::generated) | kindBit(ItemKind::lineBreak)
-    | kindBit(ItemKind::flowBreak);
-
 bool isWordChar(QChar c)
 {
     return c.isLetter() || (c.unicode() >= kFirstMark && c.isMark()) || c.unicode() == kSoftHyphen;
@@ -370,7 +359,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* tabsOut = tabCount.data();
     double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
     int tabTotal = 0;
-    quint32 kinds = 0;
+    bool marked = false; // some item is one collectBreaks marks (tabs aside, counted)
     double narrowest = 0; // of the items
     naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
     tabsOut[0] = 0;
@@ -380,11 +369,12 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
             = widths[item.variant >= 0 && item.variant < variantCount ? item.variant : variantCount];
         const double w = item.width;
         narrowest = std::min(w, narrowest);
-        kinds |= kindBit(item.kind);
         double natural = 0, stretch = 0, shrink = 0;
         switch (item.kind) {
-        case ItemKind::text:
         case ItemKind::generated:
+            marked = true;
+            [[fallthrough]];
+        case ItemKind::text:
             if (!vw.plain) {
                 natural = w;
                 break;
@@ -414,6 +404,11 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         case ItemKind::rightIndentTab:
             ++tabTotal;
             break;
+        case ItemKind::indentHere:
+        case ItemKind::lineBreak:
+        case ItemKind::flowBreak:
+            marked = true;
+            break;
         default:
             break;
         }
@@ -425,7 +420,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         shrinkSumOut[i + 1] = shrinkTotal;
         tabsOut[i + 1] = tabTotal;
     }
-    kindsPresent = kinds;
+    markedItems = marked || tabTotal > 0;
     // Items of no negative width, with factors and letter spacing of no negative size, add
     // nothing negative to the sums.
     widthsNonNegative = narrowest >= 0 && glyphScale >= 0 && glyphStretch >= 0 && glyphShrink >= 0
@@ -519,8 +514,7 @@ void LineBreaker::collectBreaks(bool emergency)
     QString copy = para.text;
     // Most paragraphs have no item that the text the boundaries are found in marks, nor forced
     // breaks: their items are not walked for those.
-    const bool marked = kindsPresent & kMarkedKinds;
-    for (int i = marked ? dropCapEnd : itemCount; i < itemCount; ++i) {
+    for (int i = markedItems ? dropCapEnd : itemCount; i < itemCount; ++i) {
         const ShapedItem& item = para.items[i];
         if (item.length <= 0 || item.start < 0 || item.start >= textLength)
             continue;

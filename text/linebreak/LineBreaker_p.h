@@ -375,7 +375,9 @@ public:
     QHash<QString, ShapedPiece> leaderCache; ///< shaped tab leaders by "variant:leader"
     bool decorated = false; ///< some format of the paragraph is underlined or struck through
     bool anyNoBreak = false; ///< some format of the paragraph forbids breaks
-    quint32 kindsPresent = 0; ///< bit k set: some item is of ItemKind k
+    /// Some item is a tab, an indent-here character, generated text or a forced break, which
+    /// collectBreaks marks in the text it finds the breaks of.
+    bool markedItems = true;
 
 private:
     // Line being fitted.
