@@ -488,6 +488,9 @@ private:
     int addRun(int variant, double scale, int flags);
     /// The face of runs of variant `variant` (a drop cap's lowered for its lines).
     const RunFacePtr& faceOf(int variant);
+    /// Appends item `index` at `x` to the line's items and its glyphs, `lead` into its advance, to
+    /// `glyphs` at `scale`; the x after it.
+    double putItem(PlacedGlyphs& glyphs, int index, double x, double advance, double scale, double lead);
     /// Places an item with its glyphs `lead` into its advance (the letter spacing of a right-to-left letter).
     void placeItem(int item, double advance, double scale, double lead = 0);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);

@@ -74,24 +74,31 @@ bool sameBits(double a, double b)
 
 } // namespace
 
-// Inlined where it is called: every item of every line is placed here, and a call costs as much
-// as the placing.
+// Inlined where they are called: every item of every line is placed here, and a call costs as
+// much as the placing.
+Q_ALWAYS_INLINE double LineBreaker::putItem(PlacedGlyphs& glyphs, int index, double x, double advance, double scale,
+                                            double lead)
+{
+    const ShapedItem* const items = para.items.constData();
+    const ShapedItem& item = items[index];
+    const int glyphTotal = int(para.glyphs.size());
+    const int end = std::min(glyphTotal, index + 1 < itemCount ? items[index + 1].firstGlyph : glyphTotal);
+    const double glyphX = lead != 0 ? x + lead : x;
+    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
+        const ShapedGlyph glyph = para.glyphs[gi];
+        glyphs.ids.push_back(glyph.glyph);
+        glyphs.points.push_back(QPointF(glyphX + scale * glyph.x, glyph.y));
+    }
+    placing.push_back({item.start, item.length, quint8(item.kind), bool(item.bidiLevel & 1), x, advance});
+    return x + advance;
+}
+
 Q_ALWAYS_INLINE void LineBreaker::placeItem(int index, double advance, double scale, double lead)
 {
     const ShapedItem& item = para.items[index];
     const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
                            false);
-    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
-    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
-    const double x = lead != 0 ? pen + lead : pen;
-    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
-        const ShapedGlyph glyph = para.glyphs[gi];
-        glyphs.ids.push_back(glyph.glyph);
-        glyphs.points.push_back(QPointF(x + scale * glyph.x, glyph.y));
-    }
-    const bool rightToLeft = item.bidiLevel & 1;
-    placing.push_back({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
-    pen += advance;
+    pen = putItem(runGlyphs[std::size_t(run)], index, pen, advance, scale, lead);
 }
 
 /// Gives each run of `line` its glyphs from `glyphs` (one entry per run), and the points of all
@@ -252,19 +259,27 @@ LineBreaker::AdjustableWidths LineBreaker::adjustableWidths(int a, int e, const 
     AdjustableWidths out;
     if (!tabs.stretchAfter)
         return out;
+    // Summed in locals, in the same order: stores to `out` would make each item read the lists' data again.
+    const ShapedItem* const items = para.items.constData();
+    const Variant* const variants = para.variants.constData();
+    double spaces = 0, glyphs = 0, letters = 0;
+    const bool lastLetterSpaced = b.endWidth != 0;
     for (int i = tabs.lastTab >= 0 ? tabs.lastTab + 1 : a; i < e; ++i) {
-        const ShapedItem& item = para.items[i];
-        const Variant& v = para.variants[item.variant];
+        const ShapedItem& item = items[i];
+        const Variant& v = variants[item.variant];
         if (v.label)
             continue;
         if (isSpaceKind(item.kind)) {
-            out.spaces += item.width;
+            spaces += item.width;
         } else if (isTextKind(item.kind)) {
-            out.glyphs += item.width;
-            if (!v.dropCap && !(i == e - 1 && b.endWidth == 0))
-                out.letters += v.spaceWidth;
+            glyphs += item.width;
+            if (!v.dropCap && !(i == e - 1 && !lastLetterSpaced))
+                letters += v.spaceWidth;
         }
     }
+    out.spaces = spaces;
+    out.glyphs = glyphs;
+    out.letters = letters;
     return out;
 }
 
@@ -393,21 +408,38 @@ int LineBreaker::placePlainItems(int a, int e, const BreakPoint& b, const LineSp
     const double letterSpacing = spacing.letter;
     const double word = spacing.word;
     const bool lastLetterSpaced = b.endWidth != 0;
+    // Kept in locals, as placeItem keeps them in members: the stores of the lists filled below
+    // would make every item read those again.
+    double x = pen;
+    PlacedGlyphs* glyphs = nullptr; // those of the run of `runVariant` and `runScale`, once asked for
+    int runVariant = -1;
+    double runScale = 0;
     int k = a;
     for (; k < e; ++k) {
         const ShapedItem& item = items[k];
         const Variant& v = variants[item.variant];
         if (v.label || v.dropCap)
             break;
+        double advance = 0, glyphScale = 1, lead = 0;
         if (item.kind == ItemKind::text) {
+            // The spacing after a letter lies in the direction its word runs.
             const double letter = k == e - 1 && !lastLetterSpaced ? 0 : letterSpacing * v.spaceWidth;
-            placeItem(k, scale * item.width + letter, scale, item.bidiLevel & 1 ? letter : 0);
+            glyphScale = scale;
+            advance = scale * item.width + letter;
+            lead = item.bidiLevel & 1 ? letter : 0;
         } else if (item.kind == ItemKind::space || item.kind == ItemKind::noBreakSpace) {
-            placeItem(k, item.width * word, 1);
+            advance = item.width * word;
         } else {
             break;
         }
+        if (!glyphs || item.variant != runVariant || !(glyphScale == runScale)) {
+            glyphs = &runGlyphs[std::size_t(runFor(item.variant, glyphScale, 0, false))];
+            runVariant = item.variant;
+            runScale = glyphScale;
+        }
+        x = putItem(*glyphs, k, x, advance, glyphScale, lead);
     }
+    pen = x;
     return k;
 }
 
