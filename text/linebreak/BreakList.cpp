@@ -713,16 +713,19 @@ void LineBreaker::addHyphenationPoints()
         }
     }
 
+    // Read from the units themselves: the breaks appended below would make every character
+    // read the string's data again.
+    const char16_t* const units = QStringView(text).utf16();
     int p = 0;
     while (p < textLength) {
-        if (!isWordChar(text[p])) {
+        if (!isWordChar(QChar(units[p]))) {
             ++p;
             continue;
         }
         const int start = p;
         bool hasSoftHyphen = false;
-        while (p < textLength && isWordChar(text[p])) {
-            hasSoftHyphen = hasSoftHyphen || text[p].unicode() == kSoftHyphen;
+        while (p < textLength && isWordChar(QChar(units[p]))) {
+            hasSoftHyphen |= units[p] == kSoftHyphen;
             ++p;
         }
         const int length = p - start;
