@@ -72,3 +72,25 @@ TEST(BucketedHashTest, ReadsAndIterationSeeEveryEntryOnce)
     EXPECT_TRUE(none.begin() == none.end()) << "an empty table";
     EXPECT_TRUE(hash == bucketedSquares(200));
 }
+
+TEST(BucketedHashTest, GrowingPastItsBucketsKeepsEveryEntryAndLeavesCopiesAlone)
+{
+    // Enough entries to double the buckets several times over.
+    constexpr int kCount = 40 * BucketedHash<int, int>::kMostPerBucket * 64;
+    const BucketedHash<int, int> small = bucketedSquares(300);
+    BucketedHash<int, int> grown = small;
+    for (int i = 300; i < kCount; ++i)
+        grown.insert(i, i * i);
+    EXPECT_EQ(small.size(), 300);
+    EXPECT_FALSE(small.contains(300)) << "the copy's growth stays out of the original";
+    EXPECT_EQ(grown.size(), kCount);
+    EXPECT_EQ(sortedBucketKeys(grown).size(), kCount);
+    for (const int key : { 0, 299, 300, kCount / 2, kCount - 1 })
+        EXPECT_EQ(grown.value(key, -1), key * key) << key;
+    EXPECT_FALSE(grown == small);
+    EXPECT_EQ(grown.removeIf([](int key, int) { return key >= 300; }), kCount - 300);
+    EXPECT_TRUE(grown == small) << "the same entries in more buckets";
+    EXPECT_TRUE(small == grown);
+    grown[7] = -1;
+    EXPECT_FALSE(grown == small) << "a value differs";
+}
