@@ -29,7 +29,10 @@ public:
     static constexpr qsizetype kMostPerBucket = 64;
 
 private:
-    using BucketList = ChunkedList<Bucket>;
+    /// Bucket handles in a chunk: a write copies one chunk, each handle a reference count that
+    /// lies with its bucket, and one handle per chunk.
+    static constexpr qsizetype kBucketChunk = 32;
+    using BucketList = ChunkedList<Bucket, kBucketChunk>;
 
 public:
     /// Reads the entries, bucket after bucket.

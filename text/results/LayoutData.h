@@ -24,9 +24,12 @@ struct StoryLayout;
 
 } // namespace detail
 
+/// Frame keys in a chunk of a spread's list: long chunks, whose copy is one flat run of keys, so
+/// that a write to a list of a hundred thousand copies a hundred chunk handles, not eight hundred.
+constexpr qsizetype kFrameKeysChunk = 1024;
 /// The frame instances of one spread in drawing order, in chunks that the plan and the layouts
 /// published from it share: a frame added among a hundred thousand copies one chunk.
-using FrameKeys = qv::core::ChunkedList<FrameKey>;
+using FrameKeys = qv::core::ChunkedList<FrameKey, kFrameKeysChunk>;
 
 /// The layout of one document revision; immutable once published in a LayoutSnapshot.
 struct LayoutData
