@@ -123,16 +123,22 @@ public:
     /// The value of `key`, made when none; copies the key's bucket when it is shared.
     T& operator[](const Key& key)
     {
-        if (!contains(key))
-            insert(key, T());
-        return bucket(key)[key];
+        Bucket& at = bucket(key);
+        const qsizetype before = at.size();
+        T* value = &at[key];
+        if (at.size() != before && grown(1))
+            value = &bucket(key)[key]; // moved by the spreading
+        return *value;
     }
     /// Takes `key`'s entry out; whether there was one. A key without an entry copies nothing.
     bool remove(const Key& key)
     {
-        if (!contains(key))
+        if (m_buckets.isEmpty())
             return false;
-        bucket(key).remove(key);
+        const qsizetype at = bucketOf(key, m_buckets.size());
+        if (!m_buckets.at(at).contains(key))
+            return false;
+        m_buckets[at].remove(key);
         --m_size;
         return true;
     }
@@ -150,10 +156,15 @@ public:
             }
             if (doomed.isEmpty())
                 continue;
+            removed += doomed.size();
+            if (doomed.size() == reading.size()) {
+                // Emptied: let go of it rather than copy it to take each entry out.
+                m_buckets[b] = Bucket();
+                continue;
+            }
             Bucket& at = m_buckets[b];
             for (const Key& key : std::as_const(doomed))
                 at.remove(key);
-            removed += doomed.size();
         }
         m_size -= removed;
         return removed;
@@ -216,17 +227,22 @@ private:
             m_buckets = emptyBuckets(Buckets);
         return m_buckets[bucketOf(key, m_buckets.size())];
     }
-    /// Counts `added` entries more, doubling the buckets once they hold too many.
-    void grown(qsizetype added)
+    /// Counts `added` entries more, doubling the buckets once they hold too many; whether it did.
+    bool grown(qsizetype added)
     {
         m_size += added;
-        if (m_size > m_buckets.size() * kMostPerBucket)
-            spread(m_buckets.size() * 2);
+        if (m_size <= m_buckets.size() * kMostPerBucket)
+            return false;
+        spread(m_buckets.size() * 2);
+        return true;
     }
-    /// Moves every entry into `count` buckets.
+    /// Moves every entry into `count` buckets, each made large enough for its share at once.
     void spread(qsizetype count)
     {
         QList<Bucket> wider(count);
+        const qsizetype share = m_size / count + 1;
+        for (Bucket& at : wider)
+            at.reserve(share + share / 4);
         for (const Bucket& at : std::as_const(m_buckets)) {
             for (auto it = at.cbegin(); it != at.cend(); ++it)
                 wider[bucketOf(it.key(), count)].insert(it.key(), it.value());

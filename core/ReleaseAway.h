@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace qv::core {
@@ -23,6 +24,14 @@ void runAwayFromMainThread(void (*release)(const void*), const void* object);
 /// the release thread itself (from a release), which would wait for itself.
 void waitForReleases();
 
+/// Hands `value` to the release thread to be freed there, as runAwayFromMainThread: for a large
+/// structure the main thread replaces and no one else holds.
+template<typename T> void releaseAway(T&& value)
+{
+    using Held = std::remove_cvref_t<T>;
+    runAwayFromMainThread([](const void* held) { delete static_cast<const Held*>(held); },
+        new Held(std::forward<T>(value)));
+}
 /// A shared pointer to `args` made into a T that, when its last holder lets go on the GUI thread,
 /// is deleted on the release thread instead: a superseded snapshot of a large document takes
 /// milliseconds to free, which the frame that happened to drop it must not pay. Only for data
