@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -25,12 +26,14 @@ void runAwayFromMainThread(void (*release)(const void*), const void* object);
 void waitForReleases();
 
 /// Hands `value` to the release thread to be freed there, as runAwayFromMainThread: for a large
-/// structure the main thread replaces and no one else holds.
-template<typename T> void releaseAway(T&& value)
+/// structure the main thread replaces and no one else holds. Never throws: when there is no
+/// memory to hand it over in, it is freed here, by the caller's copy going out of scope.
+template<typename T> void releaseAway(T value)
 {
-    using Held = std::remove_cvref_t<T>;
-    runAwayFromMainThread([](const void* held) { delete static_cast<const Held*>(held); },
-        new Held(std::forward<T>(value)));
+    static_assert(std::is_nothrow_move_constructible_v<T>, "handed over by a move that cannot fail");
+    T* held = new (std::nothrow) T(std::move(value));
+    if (held)
+        runAwayFromMainThread([](const void* object) { delete static_cast<const T*>(object); }, held);
 }
 /// A shared pointer to `args` made into a T that, when its last holder lets go on the GUI thread,
 /// is deleted on the release thread instead: a superseded snapshot of a large document takes
