@@ -427,7 +427,8 @@ private:
         if (!m_flags.rebuildPlan)
             return;
         if (!patchPlan()) {
-            m_owner.plan = detail::buildStoryPlan(*m_document);
+            // The plan replaced lists every frame of the document: freed away from the run.
+            qv::core::releaseAway(std::exchange(m_owner.plan, detail::buildStoryPlan(*m_document)));
             m_planRebuilt = true;
         }
         m_owner.planValid = true;
@@ -917,7 +918,8 @@ private:
         // Past this share of the layouts, one pass over them all costs less than the changes.
         constexpr qsizetype kPatchShare = 8;
         if (!m_previous || (m_keysAdded.size() + m_keysDropped.size()) * kPatchShare > m_next->stories.size()) {
-            instances.clear();
+            // The table replaced may be this run's alone: freed away from the run.
+            qv::core::releaseAway(std::exchange(instances, {}));
             for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
                 addInstance(instances[it.key().story], it.key());
             return;
