@@ -21,4 +21,11 @@ void returnFreedMemory();
 /// glibc then maps each large buffer anew: for a program that exits after its one job.
 void boundFreedMemoryKept();
 
+/// Bounds the number of the C library's heaps to what the process's address-space limit leaves
+/// room for, when it has one: each heap a thread allocates from reserves 64 MiB of address space,
+/// so that under a limit of a few hundred MiB the heaps of a dozen threads take it all and the
+/// next thread cannot be made (Qt's thread pool then loses the task it was made for). Nothing
+/// without a limit. A program calls it once, before it starts threads.
+void fitHeapsToAddressSpace();
+
 } // namespace qv::core

@@ -1,5 +1,6 @@
 // QuorvaneSellevon: the desktop program.
 
+#include "core/FreedMemory.h"
 #include "core/MemoryReserve.h"
 #include "services/settings/AppPaths.h"
 #include "ui/shell/startup/ActivationToken.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     // Memory that runs out then fails the layout or the edit it happened in, not the program.
     qv::core::MemoryReserve::arm();
+    qv::core::fitHeapsToAddressSpace();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     qv::ui::setProgramIdentity();
     const bool hermetic = qv::ui::applyHermeticSettings();
