@@ -88,7 +88,7 @@ struct SharedFont
 
 /// Marks a HarfBuzz font as changed, so that it is changed once.
 hb_user_data_key_t g_sharedKey;
-std::atomic<bool> g_enabled {true};
+thread_local bool t_shortcuts = true;
 
 /// Qt's answer for an advance: its engine measures the glyph under the switch Qt set on the font.
 hb_position_t engineAdvance(const QFontEngine* engine, hb_codepoint_t glyph, unsigned int metricsSwitch)
@@ -160,14 +160,14 @@ QFontEngine* primaryEngine(const QFont& font)
 
 } // namespace
 
-void setGlyphAdvancesShared(bool shared)
+void setShapingShortcuts(bool on)
 {
-    g_enabled.store(shared);
+    t_shortcuts = on;
 }
 
-bool glyphAdvancesShared()
+bool shapingShortcuts()
 {
-    return g_enabled.load();
+    return t_shortcuts;
 }
 
 bool sharesGlyphAdvances(const QFont& font)
@@ -179,7 +179,7 @@ bool sharesGlyphAdvances(const QFont& font)
 
 void shareGlyphAdvances(const QFont& font)
 {
-    if (!g_enabled.load())
+    if (!t_shortcuts)
         return;
     QFontEngine* engine = primaryEngine(font);
     FaceSource source;

@@ -15,9 +15,11 @@ void shareGlyphAdvances(const QFont& font);
 /// Whether the engine `font` shapes Latin and common text with has its advances shared.
 bool sharesGlyphAdvances(const QFont& font);
 
-/// Whether shareGlyphAdvances does anything (default on); engines it already changed stay so.
-/// For tests that compare shaping with and without the shared advances.
-void setGlyphAdvancesShared(bool shared);
-bool glyphAdvancesShared();
+/// Whether the calling thread's shaping takes its shortcuts (default on): shareGlyphAdvances
+/// changes engines, and a word's text layout keeps its glyphs from laying out to reading them, so
+/// that it is shaped once. Off, shaping goes Qt's whole way; engines already changed stay so. For
+/// tests that compare shaping with and without the shortcuts.
+void setShapingShortcuts(bool on);
+bool shapingShortcuts();
 
 } // namespace qv::text

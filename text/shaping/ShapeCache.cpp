@@ -1,6 +1,7 @@
 #include "text/shaping/ShapeCache.h"
 
 #include "text/fonts/FontRegistry.h"
+#include "text/fonts/SharedAdvances.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -169,7 +170,9 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     option.setTextDirection(Qt::LeftToRight);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
+    // The layout lives for this call: kept, its glyphs are read as they were laid out, where a
+    // layout without its cache drops them at endLayout and shapes the text again for glyphRuns.
+    layout.setCacheEnabled(shapingShortcuts());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {

@@ -70,14 +70,15 @@ QStringList corpusWords()
     return words;
 }
 
-/// Shapes every word in every case on a thread of its own, whose fonts are made (and their
-/// advances shared or not) afresh, `passes` times over; the last pass's results.
+/// Shapes every word in every case on a thread of its own, whose fonts are made afresh, with the
+/// shaping shortcuts on or off, `passes` times over; the last pass's results. `fontsShared` tells
+/// whether every font's advances were shared.
 std::vector<WordShape> shapeOnNewThread(const std::vector<ShapingCase>& cases, const QStringList& words,
-    bool shared, int passes, bool& fontsShared)
+    bool shortcuts, int passes, bool& fontsShared)
 {
     std::vector<WordShape> out;
     std::thread thread([&] {
-        qv::text::setGlyphAdvancesShared(shared);
+        qv::text::setShapingShortcuts(shortcuts);
         fontsShared = true;
         for (int pass = 0; pass < passes; ++pass) {
             out.clear();
@@ -90,16 +91,16 @@ std::vector<WordShape> shapeOnNewThread(const std::vector<ShapingCase>& cases, c
                 }
             }
         }
-        qv::text::setGlyphAdvancesShared(true);
     });
     thread.join();
     return out;
 }
 
-// The shared advances give every glyph, position, cluster, face and width Qt's own shaping gives,
-// for every word of the books' texts and the hard words, in the test faces and the books' face
-// with each of their OpenType switches; once the table is filled by another thread too.
-TEST(SharedAdvances, ShapeEveryWordAsQtDoes)
+// The shortcuts (shared advances, a word's layout shaped once) give every glyph, position, cluster,
+// face and width Qt's own way gives, for every word of the books' texts and the hard words, in the
+// test faces and the books' face with each of their OpenType switches; the second time with the
+// advances another thread read.
+TEST(ShapingShortcuts, ShapeEveryWordAsQtDoes)
 {
     const QString regular = QStringLiteral("Regular");
     const std::vector<ShapingCase> cases = {
