@@ -103,10 +103,9 @@ hb_position_t engineAdvance(const QFontEngine* engine, hb_codepoint_t glyph, uns
     return advances[0].value();
 }
 
-hb_position_t sharedAdvance(hb_font_t* font, void* fontData, hb_codepoint_t glyph, void*)
+/// Qt's answer for an advance, from the table when it holds it, kept there when it does not.
+hb_position_t tableAdvance(const SharedFont* shared, hb_codepoint_t glyph, unsigned int metricsSwitch)
 {
-    const auto* shared = static_cast<const SharedFont*>(fontData);
-    const unsigned int metricsSwitch = hb_qt_font_get_use_design_metrics(font);
     std::atomic<hb_position_t>* entry = shared->table->entry(glyph, metricsSwitch);
     if (entry) {
         const hb_position_t known = entry->load(std::memory_order_relaxed);
@@ -117,6 +116,11 @@ hb_position_t sharedAdvance(hb_font_t* font, void* fontData, hb_codepoint_t glyp
     if (entry)
         entry->store(advance, std::memory_order_relaxed);
     return advance;
+}
+
+hb_position_t sharedAdvance(hb_font_t* font, void* fontData, hb_codepoint_t glyph, void*)
+{
+    return tableAdvance(static_cast<const SharedFont*>(fontData), glyph, hb_qt_font_get_use_design_metrics(font));
 }
 
 /// Qt's kerning reads the metrics switch from the font it is asked through: hand it on.
@@ -170,6 +174,15 @@ bool shapingShortcuts()
     return t_shortcuts;
 }
 
+double plainGlyphAdvance(const QFontEngine& engine, quint32 glyph)
+{
+    const auto* hbFont = t_shortcuts ? static_cast<const hb_font_t*>(engine.harfbuzzFont()) : nullptr;
+    const auto* shared = hbFont ? static_cast<const SharedFont*>(hb_font_get_user_data(hbFont, &g_sharedKey)) : nullptr;
+    const hb_position_t advance
+        = shared && shared->engine == &engine ? tableAdvance(shared, glyph, 0) : engineAdvance(&engine, glyph, 0);
+    return QFixed::fromFixed(advance).toReal();
+}
+
 bool sharesGlyphAdvances(const QFont& font)
 {
     QFontEngine* engine = primaryEngine(font);
@@ -200,10 +213,11 @@ void shareGlyphAdvances(const QFont& font)
         return;
     shared->table = tableFor(source, engine->glyphCount());
 
-    static char mark = 0;
-    hb_font_set_user_data(hbFont, &g_sharedKey, &mark, nullptr, true);
-    hb_font_set_parent(hbFont, shared->delegateFont);
-    hb_font_set_funcs(hbFont, sharedFunctions(), shared.release(), destroySharedFont);
+    // The font owns what it answers with; the mark names it for plainGlyphAdvance.
+    SharedFont* data = shared.release();
+    hb_font_set_user_data(hbFont, &g_sharedKey, data, nullptr, true);
+    hb_font_set_parent(hbFont, data->delegateFont);
+    hb_font_set_funcs(hbFont, sharedFunctions(), data, destroySharedFont);
 }
 
 } // namespace qv::text

@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+class QFontEngine;
+
 namespace qv::text {
 
 /// Has the engine `font` shapes Latin and common text with answer HarfBuzz's questions for glyph
@@ -11,6 +13,11 @@ namespace qv::text {
 /// advances, offsets and clusters are those Qt gives. Once per engine; an engine that is not
 /// FreeType's is left alone.
 void shareGlyphAdvances(const QFont& font);
+
+/// The advance of `glyph` in `engine` (in pixels) that the engine gives without metrics switches,
+/// as QRawFont and Qt's PDF writer ask for it: from the face's shared table when the engine's
+/// advances are shared (see shareGlyphAdvances), else from the engine.
+double plainGlyphAdvance(const QFontEngine& engine, quint32 glyph);
 
 /// Whether the engine `font` shapes Latin and common text with has its advances shared.
 bool sharesGlyphAdvances(const QFont& font);

@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <QtGui/private/qrawfont_p.h>
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -214,10 +216,8 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
             glyphs.push_back({cluster, indexes.at(i), positions.at(i).x(), positions.at(i).y() - baseline, face});
         }
         if (raw.isValid() && count > 0) {
-            const quint32 last = indexes.at(count - 1);
-            QPointF advance;
-            if (raw.advancesForGlyphIndexes(&last, &advance, 1))
-                width = std::max(width, positions.at(count - 1).x() + advance.x());
+            const QFontEngine& engine = *QRawFontPrivate::get(raw)->fontEngine;
+            width = std::max(width, positions.at(count - 1).x() + plainGlyphAdvance(engine, indexes.at(count - 1)));
         }
     }
     // The runs come left to right: where a word mixes directions (numbers in a right-to-left
