@@ -24,6 +24,9 @@ namespace {
 
 /// Buckets the kerning map starts with; it grows as needed.
 constexpr std::size_t kInitialBuckets = 8;
+/// Faces of a word another thread shaped that are renumbered once each; a word draws from one or
+/// two, and any beyond are looked up glyph by glyph.
+constexpr std::size_t kFacesRenumbered = 4;
 /// Wide enough that one line never wraps, in font pixels.
 constexpr qreal kUnwrappedLineWidth = 10000000;
 
@@ -268,10 +271,16 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         known = made;
         shared.insert(key, std::move(made));
     }
-    // Its faces numbered as this thread numbers them.
+    // Its faces numbered as this thread numbers them: each of its few faces looked up once.
+    std::array<int, kFacesRenumbered> slots;
+    const std::size_t renumbered = std::min(known->faces.size(), slots.size());
+    for (std::size_t k = 0; k < renumbered; ++k)
+        slots[k] = faceSlot(faces, known->faces[k]);
     std::vector<CachedGlyph> glyphs = known->glyphs;
-    for (CachedGlyph& glyph : glyphs)
-        glyph.face = faceSlot(faces, known->faces[std::size_t(glyph.face)]);
+    for (CachedGlyph& glyph : glyphs) {
+        const auto face = std::size_t(glyph.face);
+        glyph.face = face < renumbered ? slots[face] : faceSlot(faces, known->faces[face]);
+    }
     return words.insert(fontId, word, glyphs, known->width);
 }
 
