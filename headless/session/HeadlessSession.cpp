@@ -1,5 +1,6 @@
 #include "headless/session/HeadlessSession.h"
 
+#include "core/MemoryReserve.h"
 #include "headless/additions/Waits.h"
 #include "headless/tools/DescribeCache_p.h"
 #include "model/document/Document.h"
@@ -91,11 +92,17 @@ HeadlessSession::Result HeadlessSession::call(const QString& tool, const QJsonOb
         return noDocumentResult();
     // Memory that runs out fails the call alone: the edit's macro (or the batch's) is cancelled as
     // the exception leaves it, so the document is as it was.
+    Result result;
     try {
-        return (this->*(entry->method))(args);
+        result = (this->*(entry->method))(args);
     } catch (const std::bad_alloc&) {
-        return Result::failure(QLatin1String(kOutOfMemoryMessage));
+        result = Result::failure(QLatin1String(kOutOfMemoryMessage));
     }
+    // The work that spent the memory reserve has ended with the call: it is set aside again for
+    // the next, once there is room. A batch's steps leave that to the batch.
+    if (!inBatch())
+        qv::core::MemoryReserve::rearm();
+    return result;
 }
 
 const HeadlessSession::Dispatch* HeadlessSession::findDispatch(const QString& tool)

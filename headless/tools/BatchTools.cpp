@@ -3,6 +3,7 @@
 
 #include "headless/session/HeadlessSession.h"
 
+#include "core/MemoryReserve.h"
 #include "headless/args/ArgReader.h"
 #include "model/document/Document.h"
 #include "services/UndoMacro.h"
@@ -192,7 +193,11 @@ HeadlessSession::Result HeadlessSession::batch(const QJsonObject& args)
         const BatchDepth depth(m_batchDepth, m_batchAnswersFull);
         for (qsizetype i = 0; i < steps.size(); ++i) {
             m_batchAnswersFull = results.full();
-            const Result step = call(steps.at(i).first, steps.at(i).second);
+            Result step = call(steps.at(i).first, steps.at(i).second);
+            // A step that got its memory from the reserve stands, but the batch stops there: the
+            // next step would run out where nothing can take it back.
+            if (step.ok() && qv::core::MemoryReserve::isSpent())
+                step = Result::failure(QLatin1String(kOutOfMemoryMessage));
             if (!step.ok()) {
                 macro.cancel();
                 return Result::failure(QStringLiteral("Step %1 (%2) failed, so nothing was changed: %3")

@@ -1,4 +1,6 @@
 #include "services/layout/LayoutService.h"
+
+#include "core/MemoryReserve.h"
 #include "services/layout/LayoutService_p.h"
 
 #include "services/EventWait.h"
@@ -148,6 +150,8 @@ void LayoutService::Private::dropAfterOutOfMemory()
     {
         const std::lock_guard engineLock(engineMutex);
         engine->reset();
+        // What the layout held is gone: the memory reserve it may have spent is set aside again.
+        qv::core::MemoryReserve::rearm();
         const std::lock_guard stateLock(stateMutex);
         ++generation;
         dirty = false;
@@ -253,6 +257,7 @@ std::optional<LayoutEngine::Result> LayoutService::Private::runOnWorker(quint64&
         // Nothing above this thread could take the failure: the engine lets go of what it held
         // and the GUI thread hears of it.
         engine->reset();
+        qv::core::MemoryReserve::rearm();
         failed = true;
         return std::nullopt;
     }

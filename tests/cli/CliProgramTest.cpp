@@ -526,3 +526,47 @@ TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
     EXPECT_TRUE(server.endsWell()) << server.ending();
 #endif
 }
+
+// Memory that runs out inside Qt's own code, which cannot take the failure (a hash growing in a
+// noexcept insert, a list built from a range), ends no call and no server: the batch answers a
+// tool error or its pages, whatever room is left. With less room than the batch's pages take,
+// the story plan's hash once ran out in its insert and the process was ended mid-batch.
+TEST(CliProgram, MemoryRunningOutInsideQtFailsTheBatchAloneWhateverRoomIsLeft)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
+#else
+    struct Case {
+        qint64 roomMiB;
+        int steps;
+    };
+    // Where memory runs out moves with the room left: each room with the steps of 9 999 pages
+    // about where the batch's pages still fit and their layout no longer does (some 6.5 MiB a step).
+    QList<Case> cases;
+    for (qint64 room = 40; room <= 130; room += 10) {
+        for (int steps = int(room * 10 / 70); steps <= int(room * 10 / 62) + 1; ++steps)
+            cases.append({ room, steps });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.roomMiB << " MiB, " << c.steps << " steps");
+        McpProgram server;
+        ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
+        const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
+            { "height", 20 }, { "text", "Page {{page}}" } };
+        ASSERT_FALSE(server.call("create_objects", { { "master", "A" }, { "objects", QJsonArray { folio } } })
+                         .value("isError")
+                         .toBool());
+        ASSERT_TRUE(leaveRoom(server, c.roomMiB * 1024 * 1024));
+
+        QJsonArray operations;
+        for (int i = 0; i < c.steps; ++i)
+            operations.append(QJsonObject {
+                { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
+        const QJsonObject answer = server.call("batch", { { "operations", operations } });
+        ASSERT_FALSE(answer.isEmpty()) << server.ending();
+        const int pages = McpProgram::answerOf(server.call("document_info", {})).value("page_count").toInt();
+        EXPECT_EQ(pages, answer.value("isError").toBool() ? 4 : 4 + 9999 * c.steps);
+        EXPECT_TRUE(server.endsWell()) << server.ending();
+    }
+#endif
+}

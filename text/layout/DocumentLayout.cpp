@@ -1,6 +1,7 @@
 #include "text/layout/DocumentLayout.h"
 
 #include "core/FreedMemory.h"
+#include "core/MemoryReserve.h"
 #include "core/ReleaseAway.h"
 #include "core/SpecialCharacters.h"
 #include "model/PageObject.h"
@@ -324,22 +325,30 @@ public:
     /// Runs the phases in order and publishes the new layout.
     UpdateResult run()
     {
+        // Between the phases, memory that ran out stops the run before the next phase's tables.
+        using qv::core::MemoryReserve;
         startLayoutData();
+        MemoryReserve::throwIfSpent();
         planStories();
+        MemoryReserve::throwIfSpent();
         if (!m_continuing)
             markDirtyStories();
         pruneDeadStories();
+        MemoryReserve::throwIfSpent();
         const QList<const StoryRecord*> work = orderWork();
         composeWork(work);
+        MemoryReserve::throwIfSpent();
         UpdateResult published = publish();
         countComposingSoFar(); // the whole run counts, its publishing too
         return published;
     }
 
 private:
-    /// Whether the run's time budget is spent, or the layout's work was cancelled.
+    /// Whether the run's time budget is spent, or the layout's work was cancelled; throws
+    /// std::bad_alloc once memory ran out, so that the run lets go of what it holds.
     bool timeUp() const
     {
+        qv::core::MemoryReserve::throwIfSpent();
         return m_owner.cancelled.load(std::memory_order_relaxed) || yielding() || visibleOnly()
             || (m_options.budgetMs >= 0 && m_timer.elapsed() >= m_options.budgetMs);
     }
@@ -708,6 +717,7 @@ private:
         m_last = m_previous ? m_previous->sequence : 0;
         bool cut = false;
         for (qsizetype i = 0; i < work.size(); ++i) {
+            qv::core::MemoryReserve::throwIfSpent();
             const StoryRecord& record = *work.at(i);
             const bool reuseFlag = m_dirty.value(record.key);
             if (cut || (i >= m_mustRun && timeUp())) {
@@ -857,38 +867,44 @@ private:
     }
 
     /// Stores what waits, the sequence and the story instances, and publishes the new layout.
+    /// Everything that allocates comes first: memory that runs out midway leaves the layout last
+    /// published and what it waits for as they were, not half of each.
     UpdateResult publish()
     {
-        m_owner.pending = m_nextPending;
-        m_owner.framesStale.clear();
+        QSet<StoryKey> framesStale;
         for (const StoryKey& key : std::as_const(m_framesStale)) {
             if (m_nextPending.contains(key))
-                m_owner.framesStale.insert(key);
+                framesStale.insert(key);
         }
-        m_owner.recolourable.clear();
+        QSet<StoryKey> recolourable;
         for (auto it = m_nextPending.cbegin(); it != m_nextPending.cend(); ++it) {
             if (m_recolourable.contains(it.key()))
-                m_owner.recolourable.insert(it.key());
+                recolourable.insert(it.key());
         }
         // A story put off has not taken in the nested changes reported so far: it gets them when
         // it is composed. One cut short took them in and goes on from where it stopped.
-        m_owner.pendingLinks.clear();
+        QHash<Id, QList<StoryLink>> pendingLinks;
         for (const Id story : std::as_const(m_deferred)) {
             const auto links = m_links.constFind(story);
             if (links != m_links.cend())
-                m_owner.pendingLinks.insert(story, *links);
+                pendingLinks.insert(story, *links);
         }
         m_next->pendingStories = m_nextPending.keys();
         m_next->sequence = m_last;
         if (m_storyKeysChanged)
             updateStoryInstances();
-        m_owner.current = m_next;
         m_result.layout = LayoutSnapshot(m_next);
         for (const StoryKey& key : std::as_const(m_next->pendingStories)) {
             if (!m_result.pendingStories.contains(key.story))
                 m_result.pendingStories.append(key.story);
         }
         m_result.complete = m_nextPending.isEmpty();
+
+        m_owner.pending = m_nextPending;
+        m_owner.framesStale = std::move(framesStale);
+        m_owner.recolourable = std::move(recolourable);
+        m_owner.pendingLinks = std::move(pendingLinks);
+        m_owner.current = m_next;
         return m_result;
     }
 

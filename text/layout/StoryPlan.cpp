@@ -1,3 +1,4 @@
+#include "core/MemoryReserve.h"
 #include "model/ObjectAppearance.h"
 #include "model/PageObject.h"
 #include "model/snapshot/ChangeSet.h"
@@ -541,8 +542,10 @@ StoryPlan buildStoryPlan(const DocumentData& document)
     const int spreads = document.spreadCount();
     plan.framesBySpread.resize(spreads);
     plan.spreadItems.resize(spreads);
-    for (int s = 0; s < spreads; ++s)
+    for (int s = 0; s < spreads; ++s) {
+        qv::core::MemoryReserve::throwIfSpent(); // a plan of many spreads stops where memory ran out
         builder.addSpread(document.spreadItems(s), s, qv::core::kNoId, s, plan.framesBySpread[s]);
+    }
     for (int m = 0; m < document.masters.size(); ++m) {
         const qv::model::Master& master = document.masters.at(m);
         QList<FrameKey>& keys = plan.framesByMaster[master.id];

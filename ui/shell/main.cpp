@@ -1,5 +1,6 @@
 // QuorvaneSellevon: the desktop program.
 
+#include "core/MemoryReserve.h"
 #include "services/settings/AppPaths.h"
 #include "ui/shell/startup/ActivationToken.h"
 #include "ui/shell/startup/InstanceKey.h"
@@ -34,6 +35,8 @@ QStringList forwardedArguments(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // Memory that runs out then fails the layout or the edit it happened in, not the program.
+    qv::core::MemoryReserve::arm();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     qv::ui::setProgramIdentity();
     const bool hermetic = qv::ui::applyHermeticSettings();

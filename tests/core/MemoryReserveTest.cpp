@@ -1,0 +1,78 @@
+#include "core/MemoryReserve.h"
+
+#include "MappedBytes.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using qv::core::MemoryReserve;
+
+namespace {
+
+/// Room a child process gets beyond what it maps: a hash outgrows it in a few doublings.
+constexpr qint64 kChildRoom = 8LL * 1024 * 1024;
+
+/// Exit codes of the child: how far it got.
+enum ChildExit { kGotTheReserve = 0, kArmFailed = 2, kLimitFailed = 3 };
+
+/// Grows a hash under an address-space limit until an insert was given the reserve: Qt's insert
+/// is noexcept, so without the reserve the process ends there.
+[[noreturn]] void growUntilTheReserveIsSpent()
+{
+    if (!MemoryReserve::arm())
+        _exit(kArmFailed);
+    const qint64 mapped = qv::test::mappedBytes();
+    const rlimit limit { rlim_t(mapped + kChildRoom), rlim_t(mapped + kChildRoom) };
+    if (mapped <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        _exit(kLimitFailed);
+    QHash<qint64, qint64> grown;
+    for (qint64 i = 0; !MemoryReserve::isSpent(); ++i)
+        grown.insert(i, i);
+    _exit(kGotTheReserve);
+}
+
+} // namespace
+
+// An allocation that fails where the code cannot take the failure (a hash growing inside Qt's
+// noexcept insert) is given the reserve and goes on, and the reserve then says it was spent, so
+// that long work stops at its next checkpoint.
+TEST(MemoryReserve, AFailedAllocationInsideQtGetsTheReserveAndTheReserveSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator takes the place of the program's";
+#else
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        growUntilTheReserveIsSpent();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), kGotTheReserve);
+#endif
+}
+
+// The reserve's state as the layers above read it: spent only once given back, set aside again
+// by rearm() once armed, and a checkpoint throws only while it is spent.
+TEST(MemoryReserve, IsSpentOnceGivenBackUntilItIsSetAsideAgain)
+{
+    MemoryReserve::disarm();
+    EXPECT_FALSE(MemoryReserve::rearm()) << "a program that never armed it holds none";
+    ASSERT_TRUE(MemoryReserve::arm());
+    EXPECT_FALSE(MemoryReserve::isSpent());
+    EXPECT_NO_THROW(MemoryReserve::throwIfSpent());
+
+    ASSERT_TRUE(MemoryReserve::giveBack());
+    EXPECT_TRUE(MemoryReserve::isSpent());
+    EXPECT_THROW(MemoryReserve::throwIfSpent(), std::bad_alloc);
+
+    ASSERT_TRUE(MemoryReserve::rearm());
+    EXPECT_FALSE(MemoryReserve::isSpent());
+    MemoryReserve::disarm();
+    EXPECT_FALSE(MemoryReserve::giveBack());
+}
