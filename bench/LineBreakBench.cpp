@@ -1,8 +1,9 @@
 // The composer breaks a paragraph again on every keystroke; measure lines per second
-// over real English prose at a 240 pt measure, justified and hyphenated: the breaking
-// step alone, breaking with fitting on pre-shaped paragraphs, the whole path with
-// shaping, single paragraphs of growing length, whose cost per line must stay flat, a
-// paragraph of many tabs over many tab stops, and one word far wider than the measure.
+// over real English prose at a 240 pt measure, justified and hyphenated: finding the break
+// opportunities alone, the breaking step alone, breaking with fitting on pre-shaped
+// paragraphs, the whole path with shaping, single paragraphs of growing length, whose cost
+// per line must stay flat, a paragraph of many tabs over many tab stops, and one word far
+// wider than the measure.
 
 #include "GuiBenchmarkMain.h"
 #include "ProseCorpus.h" // shared with the line breaker's result digest among the tests
@@ -119,8 +120,10 @@ void breakProse(benchmark::State& state, const qv::core::ParaFormat& format)
     state.counters["paragraphs"] = double(shaped.size());
 }
 
-/// The breaking step alone: break opportunities and the total-fit search, no fitting.
-void BM_SearchProse(benchmark::State& state)
+/// Runs `step` on a breaker of each prose paragraph, shaped once outside the timing, after one
+/// untimed pass; the step returns what it counts (lines, or breaks), which the pass reports.
+template<typename Step>
+qint64 stepOverProse(benchmark::State& state, Step step)
 {
     const qv::core::ParaFormat format = paraFormat();
     QList<qv::text::ShapedParagraph> shaped;
@@ -128,22 +131,42 @@ void BM_SearchProse(benchmark::State& state)
         shaped.append(qv::text::shapeText(requestFor(para), format));
     const qv::text::LineProvider lines = column();
     const qv::text::BreakOptions options;
-    const auto searchAll = [&] {
+    const auto stepAll = [&] {
         qint64 count = 0;
         for (const qv::text::ShapedParagraph& para : shaped) {
             qv::text::LineBreaker breaker(para, format, lines, options);
-            breaker.collectBreaks(false);
-            int start = -1;
-            count += breaker.searchBreaks(start, 0, 0).size();
+            count += step(breaker);
         }
         return count;
     };
-    const qint64 count = searchAll();
+    const qint64 count = stepAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(searchAll());
+        benchmark::DoNotOptimize(stepAll());
+    return count;
+}
+
+/// The breaking step alone: break opportunities and the total-fit search, no fitting.
+void BM_SearchProse(benchmark::State& state)
+{
+    const qint64 count = stepOverProse(state, [](qv::text::LineBreaker& breaker) {
+        breaker.collectBreaks(false);
+        int start = -1;
+        return qint64(breaker.searchBreaks(start, 0, 0).size());
+    });
     reportLines(state, count);
 }
 BENCHMARK(BM_SearchProse)->Unit(benchmark::kMillisecond);
+
+/// Finding the break opportunities alone, hyphenation points included.
+void BM_CollectProse(benchmark::State& state)
+{
+    const qint64 count = stepOverProse(state, [](qv::text::LineBreaker& breaker) {
+        breaker.collectBreaks(false);
+        return qint64(breaker.breaks.size());
+    });
+    state.counters["breaks"] = double(count);
+}
+BENCHMARK(BM_CollectProse)->Unit(benchmark::kMillisecond);
 
 void BM_BreakProse(benchmark::State& state)
 {

@@ -35,7 +35,8 @@ template<typename T> void reserveChecked(QList<T>& list, qsizetype count)
 template<typename T> QList<T> sizedList(qsizetype count, const T& value = T())
 {
     QList<T> list;
-    list.resize(count, value); // grows through Qt's checked path
+    reserveChecked(list, count); // exactly the room asked for, as the sized constructor makes
+    list.resize(count, value); // within that room: allocates nothing
     return list;
 }
 

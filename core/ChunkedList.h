@@ -19,13 +19,14 @@
 
 namespace qv::core {
 
-/// A sequence read and written like a QList, stored as implicitly shared chunks.
-template<typename T> class ChunkedList
+/// A sequence read and written like a QList, stored as implicitly shared chunks of about
+/// `ChunkSize` elements.
+template<typename T, qsizetype ChunkSize = 128> class ChunkedList
 {
 public:
     /// Elements a chunk filled by appending holds: an edit copies one chunk and one handle per
-    /// chunk, which this keeps both short for lists of some ten thousand elements.
-    static constexpr qsizetype kChunkSize = 128;
+    /// chunk, which the default keeps both short for lists of some ten thousand elements.
+    static constexpr qsizetype kChunkSize = ChunkSize;
     /// A chunk grown past this by insertions is cut in two.
     static constexpr qsizetype kMaxChunkSize = 2 * kChunkSize;
     /// A chunk shrunk below this by removals joins the next one when both fit one chunk.

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace qv::core {
@@ -23,6 +25,16 @@ void runAwayFromMainThread(void (*release)(const void*), const void* object);
 /// the release thread itself (from a release), which would wait for itself.
 void waitForReleases();
 
+/// Hands `value` to the release thread to be freed there, as runAwayFromMainThread: for a large
+/// structure the main thread replaces and no one else holds. Never throws: when there is no
+/// memory to hand it over in, it is freed here, by the caller's copy going out of scope.
+template<typename T> void releaseAway(T value)
+{
+    static_assert(std::is_nothrow_move_constructible_v<T>, "handed over by a move that cannot fail");
+    T* held = new (std::nothrow) T(std::move(value));
+    if (held)
+        runAwayFromMainThread([](const void* object) { delete static_cast<const T*>(object); }, held);
+}
 /// A shared pointer to `args` made into a T that, when its last holder lets go on the GUI thread,
 /// is deleted on the release thread instead: a superseded snapshot of a large document takes
 /// milliseconds to free, which the frame that happened to drop it must not pay. Only for data

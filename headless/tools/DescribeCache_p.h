@@ -51,18 +51,18 @@ struct DescribeCache
         return fonts;
     }
 
-    /// The description of each page of `current` (by `describe`), made again only when the pages,
-    /// the masters or the settings the page layout reads differ from those they were made of.
-    const QList<QJsonObject>& pagesOf(
-        const qv::model::DocumentData& current, const std::function<QJsonObject(int)>& describe)
+    /// The description of page `index` of `current` (by `describe`), made again only when the
+    /// pages, the masters or the settings the page layout reads differ from those it was made of.
+    /// Pages are described as far as they are asked for: an answer holds those that fit one
+    /// message, and a description of every page of a long document would cost its pages' size.
+    const QJsonObject& pageOf(
+        const qv::model::DocumentData& current, int index, const std::function<QJsonObject(int)>& describe)
     {
         const qv::model::DocumentSettings& settings = current.settings;
         if (!pagesKnown || !pageList.isSharedWith(current.pages) || !masterList.isSharedWith(current.masters)
             || pageSize != settings.pageSize || facingPages != settings.facingPages
             || allowShuffle != settings.allowShuffle || startPageNumber != settings.startPageNumber) {
             pages.clear();
-            for (int i = 0; i < current.pages.size(); ++i)
-                pages.append(describe(i));
             pageList = current.pages;
             masterList = current.masters;
             pageSize = settings.pageSize;
@@ -71,7 +71,9 @@ struct DescribeCache
             startPageNumber = settings.startPageNumber;
             pagesKnown = true;
         }
-        return pages;
+        while (pages.size() <= index)
+            pages.append(describe(int(pages.size())));
+        return pages.at(index);
     }
 
     bool pagesKnown = false; ///< `pages` were made
@@ -81,7 +83,7 @@ struct DescribeCache
     bool facingPages = false; ///< see `pageSize`
     bool allowShuffle = false; ///< see `pageSize`
     int startPageNumber = 0; ///< see `pageSize`
-    QList<QJsonObject> pages; ///< what `pagesOf` made last
+    QList<QJsonObject> pages; ///< the first pages' descriptions, as far as `pageOf` was asked
 
     bool fontsKnown = false; ///< `fonts` were found
     qv::model::RecordMap<qv::model::Story> fontStories; ///< the stories `fonts` were found in

@@ -434,7 +434,8 @@ namespace {
 /// The part of the answer that follows from the snapshot and its layout alone: the settings, the
 /// counts and every list but the links, each list within its share of the room.
 QJsonObject documentContent(const DocumentData& snapshot, StoryLayout& layout,
-    const QList<qv::services::DocumentFont>& documentFonts, const QList<QJsonObject>& pageEntries, AnswerLists& lists)
+    const QList<qv::services::DocumentFont>& documentFonts, const std::function<const QJsonObject&(int)>& pageEntry,
+    AnswerLists& lists)
 {
     QJsonObject content {
         { QStringLiteral("settings"), HeadlessSession::settingsToJson(snapshot) },
@@ -443,7 +444,8 @@ QJsonObject documentContent(const DocumentData& snapshot, StoryLayout& layout,
     };
     QJsonArray pages;
     lists.start("pages", snapshot.pages.size(), kPageEntryBytes);
-    for (const QJsonObject& page : pageEntries) {
+    for (int index = 0; index < snapshot.pages.size(); ++index) {
+        const QJsonObject& page = pageEntry(index);
         if (!lists.fits(page.value(u"label").toString().size() + page.value(u"master").toString().size()))
             break;
         pages.append(page);
@@ -549,9 +551,11 @@ HeadlessSession::Result HeadlessSession::describeDocument()
         const QList<Id> overset = view->oversetStories();
         layout.oversetStories = QSet<Id>(overset.cbegin(), overset.cend());
         AnswerLists lists;
-        const QList<QJsonObject>& pages = m_describeCache->pagesOf(
-            *snapshot, [&snapshot](int index) { return pageToJson(*snapshot, index); });
-        return documentContent(*snapshot, layout, m_describeCache->fontsOf(*snapshot), pages, lists);
+        const auto describePage = [&snapshot](int index) { return pageToJson(*snapshot, index); };
+        const auto pageEntry = [&](int index) -> const QJsonObject& {
+            return m_describeCache->pageOf(*snapshot, index, describePage);
+        };
+        return documentContent(*snapshot, layout, m_describeCache->fontsOf(*snapshot), pageEntry, lists);
     });
 
     const qv::model::Document& document = *open.document();

@@ -1,5 +1,6 @@
 #include "model/fragments/Fragments.h"
 
+#include "core/CheckedLists.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/IdRemap.h"
 #include "model/story/Story.h"
@@ -302,8 +303,8 @@ TableFragment makeTable(int rows, int columns, double width)
     columns = std::max(columns, 1);
     width = std::max(width, 1.0);
     TableFragment fragment;
-    fragment.table.rows = QList<TableRow>(rows);
-    fragment.table.columnWidths = QList<double>(columns, width / columns);
+    fragment.table.rows = qv::core::sizedList<TableRow>(rows);
+    fragment.table.columnWidths = qv::core::sizedList<double>(columns, width / columns);
     fragment.table.cells = QList<TableCell>(qsizetype(rows) * columns);
     fragment.cells = QList<StoryFragment>(qsizetype(rows) * columns);
     return fragment;

@@ -37,6 +37,15 @@ bool isTopLevel(const PageObject& object)
 
 /// Where an object stacks among its page's: layer index, z, id; bottom first.
 using StackKey = std::tuple<int, qint64, Id>;
+using Stack = DocumentData::ObjectOrder::Stack;
+
+/// The stack of `page` in `order`; empty when the page has no object.
+const Stack& stackOf(const DocumentData::ObjectOrder& order, Id page)
+{
+    static const Stack kNone;
+    const Stack* stack = order.byPage.find(page);
+    return stack ? *stack : kNone;
+}
 
 /// The stack key of `object` under the layer indices `layers`.
 StackKey stackKeyOf(const QHash<Id, int>& layers, const PageObject& object)
@@ -69,7 +78,7 @@ std::unique_ptr<DocumentData::ObjectOrder> buildObjectOrder(const DocumentData& 
             order->overrides.insert({object.page, object.masterItem}, object.id);
     }
     for (auto it = stacks.begin(); it != stacks.end(); ++it)
-        order->byPage.insert(it.key(), stackedIds(*it));
+        order->byPage.insert(it.key(), Stack(stackedIds(*it)));
     return order;
 }
 
@@ -94,7 +103,7 @@ std::unique_ptr<DocumentData::ObjectOrder> restackedPages(std::unique_ptr<Docume
     }
     for (const Id page : std::as_const(pages)) {
         QList<StackKey> stack = entering.value(page);
-        for (const Id id : order->byPage.value(page)) {
+        for (const Id id : stackOf(*order, page)) {
             if (movedIds.contains(id))
                 continue;
             const PageObject* object = newer.object(id);
@@ -105,7 +114,7 @@ std::unique_ptr<DocumentData::ObjectOrder> restackedPages(std::unique_ptr<Docume
         if (stack.isEmpty())
             order->byPage.remove(page);
         else
-            order->byPage.insert(page, stackedIds(stack));
+            order->byPage.insert(page, Stack(stackedIds(stack)));
     }
     return order;
 }
@@ -151,7 +160,7 @@ public:
                 continue;
             const QRectF masterRect = m_layout.value(masterPage).rect;
             const QPointF offset = pageRect.topLeft() - masterRect.topLeft();
-            for (const Id id : m_order.byPage.value(masterPage)) {
+            for (const Id id : stackOf(m_order, masterPage)) {
                 if (m_order.overrides.contains({pageId, id}))
                     continue;
                 add(DrawItem{id, pageId, true, offset}, kSourceMaster, level);
@@ -167,7 +176,7 @@ public:
             if (!it)
                 continue;
             addMasterItems(pageId, shownMaster(m_data, *it), it->side, it->rect);
-            for (const Id id : m_order.byPage.value(pageId))
+            for (const Id id : stackOf(m_order, pageId))
                 add(DrawItem{id, pageId, false, QPointF()}, kSourcePage, 0);
         }
     }
@@ -222,6 +231,17 @@ auto orderKey(const PageObject& object)
     return std::make_tuple(isTopLevel(object), object.page, object.layer, object.z, object.masterItem);
 }
 
+/// Where in `stack`, ordered as `data` stacks its objects, an object of `data` with the stack key
+/// `key` goes: the first place whose object stacks at or above it.
+qsizetype stackPlace(const Stack& stack, const DocumentData& data, const QHash<Id, int>& layers, const StackKey& key)
+{
+    const auto at = std::lower_bound(stack.cbegin(), stack.cend(), key, [&](Id other, const StackKey& wanted) {
+        const PageObject* object = data.object(other);
+        return object && stackKeyOf(layers, *object) < wanted;
+    });
+    return at - stack.cbegin();
+}
+
 /// Whether an object, absent from one snapshot or not, stands elsewhere in the other's order.
 bool movesInOrder(const PageObject* before, const PageObject* after)
 {
@@ -273,29 +293,33 @@ std::unique_ptr<DocumentData::ObjectOrder> patchedObjectOrder(
     if (moved.size() > kMostPatched)
         return restackedPages(std::move(order), older, newer, moved);
     // Out first, so that every id left stacks alike in both snapshots; then each goes in where
-    // the new snapshot stacks it.
+    // the new snapshot stacks it. Both layer lists are equal, and each stack is sorted as the
+    // snapshot it is taken from stacks its objects: an object is found by a search of its stack.
+    const QHash<Id, int> layers = layerIndices(newer.layers);
     for (const Id id : std::as_const(moved)) {
         const PageObject* before = older.object(id);
         if (!before || !isTopLevel(*before))
             continue;
-        const auto page = order->byPage.find(before->page);
-        if (page == order->byPage.end() || !page->removeOne(id))
+        const Stack* stack = order->byPage.find(before->page);
+        if (!stack)
             return nullptr;
-        if (page->isEmpty())
-            order->byPage.erase(page);
+        qsizetype at = stackPlace(*stack, older, layers, stackKeyOf(layers, *before));
+        if (at >= stack->size() || stack->at(at) != id)
+            at = stack->indexOf(id); // an order not sorted as expected: still exact
+        if (at < 0)
+            return nullptr;
+        if (stack->size() == 1) {
+            order->byPage.remove(before->page);
+            continue;
+        }
+        order->byPage[before->page].removeAt(at);
     }
-    const QHash<Id, int> layers = layerIndices(newer.layers);
     for (const Id id : std::as_const(moved)) {
         const PageObject* after = newer.object(id);
         if (!after || !isTopLevel(*after))
             continue;
-        QList<Id>& ids = order->byPage[after->page];
-        const StackKey key = stackKeyOf(layers, *after);
-        const auto at = std::lower_bound(ids.begin(), ids.end(), key, [&](Id other, const StackKey& wanted) {
-            const PageObject* object = newer.object(other);
-            return object && stackKeyOf(layers, *object) < wanted;
-        });
-        ids.insert(at, id);
+        Stack& ids = order->byPage[after->page];
+        ids.insert(stackPlace(std::as_const(ids), newer, layers, stackKeyOf(layers, *after)), id);
     }
     return order;
 }
@@ -311,7 +335,7 @@ const DocumentData::ObjectOrder& DocumentData::objectOrderCache() const
 
 QList<Id> DocumentData::objectsOnPage(Id pageId) const
 {
-    return objectOrderCache().byPage.value(pageId);
+    return stackOf(objectOrderCache(), pageId).toList();
 }
 
 Id DocumentData::masterItemOverride(Id pageId, Id masterItem) const
@@ -322,7 +346,7 @@ Id DocumentData::masterItemOverride(Id pageId, Id masterItem) const
 QList<Id> DocumentData::overridesOnPage(Id pageId) const
 {
     QList<Id> result;
-    for (const Id id : objectOrderCache().byPage.value(pageId)) {
+    for (const Id id : stackOf(objectOrderCache(), pageId)) {
         const PageObject* found = object(id);
         if (found && found->masterItem != core::kNoId)
             result.append(id);

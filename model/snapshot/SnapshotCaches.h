@@ -90,7 +90,15 @@ struct DocumentData::PageLayout
 /// Top-level objects of each page in stacking order, and the overrides of master items.
 struct DocumentData::ObjectOrder
 {
-    QHash<core::Id, QList<core::Id>> byPage; ///< page id to its top-level objects, bottom first
+    /// Ids in a chunk of a page's stack.
+    static constexpr qsizetype kStackChunk = 1024;
+    /// A page's top-level objects, bottom first, in chunks the orders of later snapshots share:
+    /// long ones, whose copy is one flat run of ids, so that a write to a stack of a hundred
+    /// thousand copies a hundred chunk handles, not eight hundred.
+    using Stack = core::ChunkedList<core::Id, kStackChunk>;
+    /// Page id to its stack: an object added to a page of a hundred thousand copies a chunk of
+    /// its stack and the bucket of its page, not the stack or every page.
+    core::BucketedHash<core::Id, Stack> byPage;
     /// (page, master item) to the object on that page that overrides the item.
     QHash<std::pair<core::Id, core::Id>, core::Id> overrides;
 };

@@ -570,3 +570,36 @@ TEST(CliProgram, MemoryRunningOutInsideQtFailsTheBatchAloneWhateverRoomIsLeft)
     }
 #endif
 }
+
+// document_info answers the pages that fit one message, and describes no more than those: on a
+// document of 100 000 pages it once described every page first, some 60 MiB and a quarter of a
+// second, and with less room than that left the call ran out of memory.
+TEST(CliProgram, DocumentInfoOfALongDocumentDescribesOnlyThePagesItAnswers)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
+#else
+    constexpr int kSteps = 10;
+    constexpr int kPagesAStep = 9999;
+    McpProgram server;
+    ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
+    QJsonArray operations;
+    for (int i = 0; i < kSteps; ++i)
+        operations.append(QJsonObject {
+            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", kPagesAStep } } } });
+    ASSERT_FALSE(server.call("batch", { { "operations", operations } }).value("isError").toBool());
+    constexpr qint64 kRoom = 24LL * 1024 * 1024;
+    ASSERT_TRUE(leaveRoom(server, kRoom));
+
+    const QJsonObject result = server.call("document_info", {});
+    ASSERT_FALSE(result.isEmpty()) << server.ending();
+    ASSERT_FALSE(result.value("isError").toBool())
+        << qPrintable(result.value("content").toArray().at(0).toObject().value("text").toString());
+    const QJsonObject info = McpProgram::answerOf(result);
+    EXPECT_EQ(info.value("page_count").toInt(), 4 + kSteps * kPagesAStep);
+    const int listed = int(info.value("pages").toArray().size());
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 4 + kSteps * kPagesAStep);
+    EXPECT_TRUE(server.endsWell()) << server.ending();
+#endif
+}

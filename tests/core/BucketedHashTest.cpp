@@ -40,6 +40,7 @@ TEST(BucketedHashTest, EveryWriteOfACopyLeavesTheOriginalAsItWas)
         { "subscript", [](BucketedHash<int, int>& h) { h[7] = -1; } },
         { "remove", [](BucketedHash<int, int>& h) { h.remove(7); } },
         { "removeIf", [](BucketedHash<int, int>& h) { h.removeIf([](int key, int) { return key % 3 == 0; }); } },
+        { "removeIf emptying every bucket", [](BucketedHash<int, int>& h) { h.removeIf([](int, int) { return true; }); } },
         { "clear", [](BucketedHash<int, int>& h) { h.clear(); } },
     };
     for (const Case& c : cases) {
@@ -71,4 +72,30 @@ TEST(BucketedHashTest, ReadsAndIterationSeeEveryEntryOnce)
     const BucketedHash<int, int> none;
     EXPECT_TRUE(none.begin() == none.end()) << "an empty table";
     EXPECT_TRUE(hash == bucketedSquares(200));
+}
+
+TEST(BucketedHashTest, GrowingPastItsBucketsKeepsEveryEntryAndLeavesCopiesAlone)
+{
+    // Enough entries to double the buckets several times over.
+    constexpr int kCount = 40 * BucketedHash<int, int>::kMostPerBucket * 64;
+    const BucketedHash<int, int> small = bucketedSquares(300);
+    BucketedHash<int, int> grown = small;
+    for (int i = 300; i < kCount; ++i) {
+        if (i % 2 == 0)
+            grown.insert(i, i * i);
+        else
+            grown[i] = i * i; // a subscript that spreads the buckets still writes the entry
+    }
+    EXPECT_EQ(small.size(), 300);
+    EXPECT_FALSE(small.contains(300)) << "the copy's growth stays out of the original";
+    EXPECT_EQ(grown.size(), kCount);
+    EXPECT_EQ(sortedBucketKeys(grown).size(), kCount);
+    for (const int key : { 0, 299, 300, kCount / 2, kCount - 1 })
+        EXPECT_EQ(grown.value(key, -1), key * key) << key;
+    EXPECT_FALSE(grown == small);
+    EXPECT_EQ(grown.removeIf([](int key, int) { return key >= 300; }), kCount - 300);
+    EXPECT_TRUE(grown == small) << "the same entries in more buckets";
+    EXPECT_TRUE(small == grown);
+    grown[7] = -1;
+    EXPECT_FALSE(grown == small) << "a value differs";
 }

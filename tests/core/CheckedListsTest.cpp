@@ -38,6 +38,9 @@ TEST(CheckedLists, RoomThatFitsIsGivenAndSizesAndFillsAreAsQtMakesThem)
 
     EXPECT_EQ(sizedList(3, 5), QList<int>(3, 5));
     EXPECT_EQ(sizedList<int>(0), QList<int>());
+    // Made to its size as the sized constructor makes it: lists kept as long as a layout would
+    // otherwise carry the room growing rounds up to.
+    EXPECT_EQ(sizedList<quint64>(1000).capacity(), QList<quint64>(1000).capacity());
     fillChecked(list, 9);
     EXPECT_EQ(list, QList<int>(4, 9));
     fillChecked(list, -1, 2);

@@ -375,6 +375,60 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     }
 }
 
+TEST(DocumentTest, APatchedStackOfThousandsStacksAsOneBuiltAfresh)
+{
+    // A stack long enough to span several of the chunks it is kept in: each edit's object is
+    // found, taken out and put in across their bounds.
+    constexpr int kObjects = 3 * DocumentData::ObjectOrder::kStackChunk + 100;
+    Document doc;
+    const Id page = doc.data()->pages.first().id;
+    const Id layer = doc.data()->layers.first().id;
+    QList<Id> boxes;
+    runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
+        for (int i = 0; i < kObjects; ++i) {
+            PageObject box = makeRectObject(ObjectKind::shape, QRectF(i % 100, i / 100, 8, 8));
+            box.id = draft.newId();
+            box.page = page;
+            box.layer = layer;
+            box.z = 2 * i; // leaves room between any two
+            boxes.append(draft.addObject(box)->id);
+        }
+    });
+    const auto addAt = [&](qint64 z) {
+        runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
+            PageObject box = makeRectObject(ObjectKind::shape, QRectF(0, 0, 8, 8));
+            box.id = draft.newId();
+            box.page = page;
+            box.layer = layer;
+            box.z = z;
+            draft.addObject(box);
+        });
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } edits[] = {
+        { "added at a chunk's end", [&] { addAt(2 * DocumentData::ObjectOrder::kStackChunk - 1); } },
+        { "added amid the third chunk", [&] { addAt(2 * (2 * DocumentData::ObjectOrder::kStackChunk + 7) + 1); } },
+        { "the first deleted", [&] { doc.deleteObjects({ boxes.at(0) }); } },
+        { "one of the second chunk deleted", [&] { doc.deleteObjects({ boxes.at(DocumentData::ObjectOrder::kStackChunk + 3) }); } },
+        { "one of the first chunk brought to the front", [&] { doc.arrangeObjects({ boxes.at(5) }, ArrangeMode::bringToFront); } },
+        { "the top one sent to the back", [&] { doc.arrangeObjects({ boxes.at(5) }, ArrangeMode::sendToBack); } },
+        { "undone", [&] { doc.undo(); } },
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        doc.data()->objectsOnPage(page); // built, so that the edit's commit has one to patch
+        edit.run();
+        const std::shared_ptr<const DocumentData> now = doc.data();
+        EXPECT_NE(now->objectCache->objectOrder, nullptr) << "patched at the commit";
+        DocumentData fresh = *now;
+        fresh.invalidateObjectCache();
+        EXPECT_EQ(now->objectsOnPage(page), fresh.objectsOnPage(page));
+    }
+}
+
 TEST(DocumentTest, ACommitDoesNotWaitForAStackingOrderBeingBuiltElsewhere)
 {
     // A render thread building the order of the snapshot before holds its cache: the commit

@@ -4,6 +4,7 @@
 #include "io/pdf/parser/FileReader.h"
 
 #include "../color/ColorTestSupport.h"
+#include "MappedBytes.h"
 #include "PdfTestSupport.h"
 
 #include <QTemporaryFile>
@@ -11,6 +12,10 @@
 #include <numeric>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qv::io;
 using qv::test::HandMadePdf;
@@ -296,6 +301,40 @@ TEST(SelfCheckTest, ContentIssuesOfManyPagesComeInPageOrder)
     const QStringList unreadable { QStringLiteral("The written file cannot be read back.") };
     EXPECT_EQ(checkPdfFile(-1, bytes.size(), PdfStandard::None).issues, unreadable);
     EXPECT_EQ(checkPdfFile(int(file.handle()), 0, PdfStandard::None).issues, unreadable);
+}
+
+// A written file that cannot be mapped for want of address space fails the check as memory run
+// out, not as a file that cannot be read back: the export then says there was not enough memory,
+// where it said the PDF it had just written was unreadable.
+TEST(SelfCheckTest, AFileThatFindsNoRoomToBeMappedFailsAsMemoryRunOut)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
+#else
+    constexpr qint64 kFileBytes = 512LL * 1024 * 1024; // sparse: no disk and no memory
+    constexpr qint64 kRoom = 64LL * 1024 * 1024;
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.resize(kFileBytes));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const qint64 mapped = qv::test::mappedBytes();
+        const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
+        if (mapped <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        try {
+            checkPdfFile(int(file.handle()), kFileBytes, PdfStandard::None);
+        } catch (const std::bad_alloc&) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered the file unreadable; 2: no limit could be set";
+#endif
 }
 
 TEST(SelfCheckTest, PagesAreCountedAsTheTreeListsThemEachOnce)

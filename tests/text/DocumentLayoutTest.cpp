@@ -221,7 +221,7 @@ TEST_F(DriverFixture, PlanFollowsTheThreadNotTheDrawingOrder)
     ASSERT_EQ(above.size(), 1);
     EXPECT_EQ(above.constFirst().object, second);
     EXPECT_TRUE(frames.at(0).itemsAbove.wrapping().isEmpty());
-    EXPECT_EQ(plan.framesBySpread.value(0), (QList<FrameKey> { { first, page(0) }, { second, page(0) } }));
+    EXPECT_EQ(plan.framesBySpread.value(0).toList(), (QList<FrameKey> { { first, page(0) }, { second, page(0) } }));
 }
 
 TEST_F(DriverFixture, DefaultStoryStepComposesWithTheOversetInTheLastFrame)

@@ -2,6 +2,7 @@
 // break characters and kept lines, re-shaping for page facts and first-line styles, keep with
 // next, and the reuse of what the previous layout still holds.
 
+#include "core/CheckedLists.h"
 #include "core/ParaFormat.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/story/PageNumbering.h"
@@ -248,7 +249,7 @@ FootnoteRun placeFootnotes(Composer& composer, const ColumnSlots& slots, const S
     const int count = int(columns.size());
     const qv::model::FootnoteOptions& options = composer.document.settings.footnotes;
     FootnoteRun run;
-    run.heights = QList<double>(count + 1, 0.0);
+    run.heights = qv::core::sizedList<double>(count + 1, 0.0);
     for (qsizetype a = 0; a < lines.size(); ++a) {
         const ComposedLine& line = lines.at(a);
         const int c = line.column;

@@ -3,6 +3,7 @@
 
 #include "text/compose/StoryComposer.h"
 
+#include "core/CheckedLists.h"
 #include "model/snapshot/DocumentData.h"
 #include "model/snapshot/ChangeSet.h"
 #include "model/story/Story.h"
@@ -1252,8 +1253,8 @@ ComposedStory Composer::layOutStory()
     // Frames and columns.
     prepareFrames(0);
     const int n = int(layout->frames.size());
-    result.frames = QList<std::shared_ptr<const FrameLayout>>(n);
-    result.changed = QList<bool>(n, true);
+    result.frames = qv::core::sizedList<std::shared_ptr<const FrameLayout>>(n);
+    result.changed = qv::core::sizedList<bool>(n, true);
     if (n == 0 || layout->columns.isEmpty()) {
         const int length = story->length();
         layout->fits = length == 0;

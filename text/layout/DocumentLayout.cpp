@@ -1,5 +1,6 @@
 #include "text/layout/DocumentLayout.h"
 
+#include "core/CheckedLists.h"
 #include "core/FreedMemory.h"
 #include "core/MemoryReserve.h"
 #include "core/ReleaseAway.h"
@@ -426,7 +427,8 @@ private:
         if (!m_flags.rebuildPlan)
             return;
         if (!patchPlan()) {
-            m_owner.plan = detail::buildStoryPlan(*m_document);
+            // The plan replaced lists every frame of the document: freed away from the run.
+            qv::core::releaseAway(std::exchange(m_owner.plan, detail::buildStoryPlan(*m_document)));
             m_planRebuilt = true;
         }
         m_owner.planValid = true;
@@ -889,7 +891,7 @@ private:
             if (links != m_links.cend())
                 pendingLinks.insert(story, *links);
         }
-        m_next->pendingStories = m_nextPending.keys();
+        m_next->pendingStories = qv::core::listFromRange(m_nextPending.keyBegin(), m_nextPending.keyEnd());
         m_next->sequence = m_last;
         if (m_storyKeysChanged)
             updateStoryInstances();
@@ -916,7 +918,8 @@ private:
         // Past this share of the layouts, one pass over them all costs less than the changes.
         constexpr qsizetype kPatchShare = 8;
         if (!m_previous || (m_keysAdded.size() + m_keysDropped.size()) * kPatchShare > m_next->stories.size()) {
-            instances.clear();
+            // The table replaced may be this run's alone: freed away from the run.
+            qv::core::releaseAway(std::exchange(instances, {}));
             for (auto it = m_next->stories.cbegin(); it != m_next->stories.cend(); ++it)
                 addInstance(instances[it.key().story], it.key());
             return;

@@ -56,8 +56,8 @@ struct StoryRecord
 struct StoryPlan
 {
     QList<StoryRecord> records; ///< in composition order: spreads by index, then master spreads
-    QList<QList<FrameKey>> framesBySpread; ///< per document spread, its frame instances
-    QHash<qv::core::Id, QList<FrameKey>> framesByMaster; ///< per master, its frame instances
+    QList<FrameKeys> framesBySpread; ///< per document spread, its frame instances
+    QHash<qv::core::Id, FrameKeys> framesByMaster; ///< per master, its frame instances
     /// Per document spread, the items its frames' placements point into.
     QList<std::shared_ptr<const SpreadItems>> spreadItems;
     QHash<StoryKey, PlanOrder> firstOf; ///< each record's `first`, to find it in `records`

@@ -97,7 +97,7 @@ public:
     /// Files the text frames and text paths among `items` under their story keys and lists their
     /// instances in `keys`; `master` is 0 for a document spread, whose index `spread` is, and
     /// `area` orders the spread among all.
-    void addSpread(const QList<DrawItem>& items, int spread, Id master, int area, QList<FrameKey>& keys)
+    void addSpread(const QList<DrawItem>& items, int spread, Id master, int area, FrameKeys& keys)
     {
         // One list per spread that every frame's items above point into.
         const std::shared_ptr<const SpreadItems> shared = spreadItems(items);
@@ -201,8 +201,8 @@ struct PlannedFrame
 
 /// The position in `list` of the first entry not before `order`, each entry placed by `orderOf`
 /// (false when it cannot place one); -1 when one could not be placed.
-template<typename Entry, typename OrderOf>
-qsizetype lowerBound(const QList<Entry>& list, const PlanOrder& order, OrderOf orderOf)
+template<typename List, typename OrderOf>
+qsizetype lowerBound(const List& list, const PlanOrder& order, OrderOf orderOf)
 {
     qsizetype low = 0;
     qsizetype high = list.size();
@@ -398,7 +398,7 @@ private:
         }
         // Out first, so that every frame left stands alike in both snapshots.
         for (const auto& [id, frame] : std::as_const(entering)) {
-            QList<FrameKey>& keys = m_plan.framesBySpread[frame.spread];
+            FrameKeys& keys = m_plan.framesBySpread[frame.spread];
             const qsizetype at = lowerBound(keys, frame.order, [this, &frame](const FrameKey& key, PlanOrder& order) {
                 return keyOrder(m_after, m_layersAfter, frame.spread, key, order);
             });
@@ -421,7 +421,7 @@ private:
     {
         if (frame.spread >= m_plan.framesBySpread.size())
             return false;
-        QList<FrameKey>& keys = m_plan.framesBySpread[frame.spread];
+        FrameKeys& keys = m_plan.framesBySpread[frame.spread];
         const auto orderOf = [this, &frame](const FrameKey& key, PlanOrder& order) {
             return keyOrder(m_before, m_layersBefore, frame.spread, key, order);
         };
@@ -548,7 +548,7 @@ StoryPlan buildStoryPlan(const DocumentData& document)
     }
     for (int m = 0; m < document.masters.size(); ++m) {
         const qv::model::Master& master = document.masters.at(m);
-        QList<FrameKey>& keys = plan.framesByMaster[master.id];
+        FrameKeys& keys = plan.framesByMaster[master.id];
         builder.addSpread(document.masterSpreadItems(master.id), -1, master.id, spreads + m, keys);
     }
     for (StoryRecord& record : plan.records) {

@@ -359,6 +359,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* tabsOut = tabCount.data();
     double naturalTotal = 0, stretchTotal = 0, shrinkTotal = 0;
     int tabTotal = 0;
+    bool marked = false; // some item is one collectBreaks marks (tabs aside, counted)
     double narrowest = 0; // of the items
     naturalOut[0] = stretchSumOut[0] = shrinkSumOut[0] = 0;
     tabsOut[0] = 0;
@@ -370,8 +371,10 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         narrowest = std::min(w, narrowest);
         double natural = 0, stretch = 0, shrink = 0;
         switch (item.kind) {
-        case ItemKind::text:
         case ItemKind::generated:
+            marked = true;
+            [[fallthrough]];
+        case ItemKind::text:
             if (!vw.plain) {
                 natural = w;
                 break;
@@ -401,6 +404,11 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         case ItemKind::rightIndentTab:
             ++tabTotal;
             break;
+        case ItemKind::indentHere:
+        case ItemKind::lineBreak:
+        case ItemKind::flowBreak:
+            marked = true;
+            break;
         default:
             break;
         }
@@ -412,6 +420,7 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
         shrinkSumOut[i + 1] = shrinkTotal;
         tabsOut[i + 1] = tabTotal;
     }
+    markedItems = marked || tabTotal > 0;
     // Items of no negative width, with factors and letter spacing of no negative size, add
     // nothing negative to the sums.
     widthsNonNegative = narrowest >= 0 && glyphScale >= 0 && glyphStretch >= 0 && glyphShrink >= 0
@@ -423,14 +432,19 @@ LineBreaker::LineBreaker(const ShapedParagraph& paragraph, const qv::core::ParaF
     int* itemOut = itemAt.data();
     for (int i = n - 1; i >= para.labelItemCount; --i) {
         const ShapedItem& item = items[i];
+        if (item.length == 1 && item.start >= 0 && item.start < textLength) {
+            itemOut[item.start] = i; // most items stand for one character
+            continue;
+        }
         const int end = std::min(textLength, item.start + std::max(1, int(item.length)));
         for (int p = std::max(0, item.start); p < end; ++p)
             itemOut[p] = i;
     }
 
-    // The paragraph's default line metrics come from the variant that sets most of its width.
+    // The paragraph's default line metrics come from the variant that sets most of its width
+    // (with one variant, that one or, for want of any, the first: that one too).
     QVarLengthArray<double, 8> totals(variantCount, 0);
-    for (int i = dropCapEnd; i < n;) {
+    for (int i = variantCount > 1 ? dropCapEnd : n; i < n;) {
         const int v = items[i].variant;
         double sum = 0;
         for (; i < n && items[i].variant == v; ++i)
@@ -498,7 +512,9 @@ void LineBreaker::collectBreaks(bool emergency)
     breaks.reserve(textLength / kCharactersPerBreak + 2);
 
     QString copy = para.text;
-    for (int i = dropCapEnd; i < itemCount; ++i) {
+    // Most paragraphs have no item that the text the boundaries are found in marks, nor forced
+    // breaks: their items are not walked for those.
+    for (int i = markedItems ? dropCapEnd : itemCount; i < itemCount; ++i) {
         const ShapedItem& item = para.items[i];
         if (item.length <= 0 || item.start < 0 || item.start >= textLength)
             continue;
@@ -587,16 +603,24 @@ void LineBreaker::sortBreaks(qsizetype secondRun)
     const auto byPosition = [](const BreakPoint& a, const BreakPoint& b) { return a.position < b.position; };
     const auto middle = breaks.cbegin() + secondRun;
     if (std::is_sorted(breaks.cbegin(), middle, byPosition) && std::is_sorted(middle, breaks.cend(), byPosition)) {
-        // Two ascending runs, as they usually come: one merge keeps the order a stable sort gives.
-        // Merged into the thread's spare list, which then keeps the old one's storage for the
-        // next paragraph.
-        thread_local QList<BreakPoint> merged;
-        merged.clear();
-        merged.reserve(breaks.size());
-        std::merge(breaks.cbegin(), middle, middle, breaks.cend(), std::back_inserter(merged), byPosition);
-        breaks.swap(merged);
-        if (merged.capacity() > kMaxSpareBreaks)
-            merged = QList<BreakPoint>();
+        // Two ascending runs, as they usually come, merged in place from the back with the second
+        // run set aside in the thread's spare list: the first run's breaks before the second's
+        // first one stay where they are, and of equal ones the first run's comes first, as a
+        // stable sort has it.
+        thread_local std::vector<BreakPoint> spare;
+        BreakPoint* const all = breaks.data();
+        spare.assign(all + secondRun, all + breaks.size());
+        qsizetype first = secondRun;
+        qsizetype second = qsizetype(spare.size());
+        qsizetype to = breaks.size();
+        while (second > 0) {
+            if (first > 0 && all[first - 1].position > spare[std::size_t(second - 1)].position)
+                all[--to] = all[--first];
+            else
+                all[--to] = spare[std::size_t(--second)];
+        }
+        if (spare.capacity() > std::size_t(kMaxSpareBreaks))
+            spare = std::vector<BreakPoint>();
     } else {
         std::stable_sort(breaks.begin(), breaks.end(), byPosition);
     }
@@ -689,16 +713,19 @@ void LineBreaker::addHyphenationPoints()
         }
     }
 
+    // Read from the units themselves: the breaks appended below would make every character
+    // read the string's data again.
+    const char16_t* const units = QStringView(text).utf16();
     int p = 0;
     while (p < textLength) {
-        if (!isWordChar(text[p])) {
+        if (!isWordChar(QChar(units[p]))) {
             ++p;
             continue;
         }
         const int start = p;
         bool hasSoftHyphen = false;
-        while (p < textLength && isWordChar(text[p])) {
-            hasSoftHyphen = hasSoftHyphen || text[p].unicode() == kSoftHyphen;
+        while (p < textLength && isWordChar(QChar(units[p]))) {
+            hasSoftHyphen |= units[p] == kSoftHyphen;
             ++p;
         }
         const int length = p - start;
@@ -750,17 +777,20 @@ void LineBreaker::addHyphenationPoints()
 void LineBreaker::addHyphenBreak(int position, int k)
 {
     const ShapedItem& item = para.items[k];
+    if (item.start == position) {
+        BreakPoint& b = breaks.emplaceBack(); // filled in place: most hyphenation points are made here
+        b.position = position;
+        b.penalty = kHyphenPenalty;
+        b.kind = BreakKind::hyphen;
+        b.nextItem = k;
+        b.endItem = k;
+        setHyphenOfGlyphBefore(b, k, position);
+        return;
+    }
     BreakPoint b;
     b.position = position;
     b.penalty = kHyphenPenalty;
     b.kind = BreakKind::hyphen;
-    if (item.start == position) {
-        b.nextItem = k;
-        b.endItem = k;
-        setHyphenOfGlyphBefore(b, k, position);
-        breaks.append(b);
-        return;
-    }
     // The point lies inside a cluster (a ligature): split it into a head with the hyphen
     // and a tail that starts the next line, both shaped again.
     if (item.kind != ItemKind::text || item.variant < 0 || item.variant >= para.variants.size()
@@ -788,6 +818,26 @@ void LineBreaker::addHyphenBreak(int position, int k)
 }
 
 double LineBreaker::hyphenKerning(int variant, QChar before)
+{
+    // The paragraph's own note of the letters it met first: most hyphenation points follow a
+    // lowercase letter of one variant, and the thread's cache is a hash lookup.
+    const char16_t letter = before.unicode();
+    const bool noted = letter < kNotedKernings;
+    if (noted && variant == notedKerningVariant && (notedKerningKnown[letter / 64] >> (letter % 64) & 1))
+        return notedKerning[letter];
+    const double value = threadHyphenKerning(variant, before);
+    if (noted) {
+        if (variant != notedKerningVariant) {
+            notedKerningVariant = variant;
+            notedKerningKnown = {};
+        }
+        notedKerning[letter] = value;
+        notedKerningKnown[letter / 64] |= quint64(1) << (letter % 64);
+    }
+    return value;
+}
+
+double LineBreaker::threadHyphenKerning(int variant, QChar before)
 {
     HyphenKerningCache& cache = HyphenKerningCache::forThread();
     // Keys from before the cache last started afresh (maybe by another breaker) are void.

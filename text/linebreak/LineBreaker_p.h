@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -374,6 +375,9 @@ public:
     QHash<QString, ShapedPiece> leaderCache; ///< shaped tab leaders by "variant:leader"
     bool decorated = false; ///< some format of the paragraph is underlined or struck through
     bool anyNoBreak = false; ///< some format of the paragraph forbids breaks
+    /// Some item is a tab, an indent-here character, generated text or a forced break, which
+    /// collectBreaks marks in the text it finds the breaks of.
+    bool markedItems = true;
 
 private:
     // Line being fitted.
@@ -384,7 +388,7 @@ private:
     };
     ComposedLine* fitting = nullptr; ///< the line fitLine is filling
     /// Items of that line as they are placed, given to it packed when it is finished.
-    QList<PlacedItem> placing;
+    std::vector<PlacedItem> placing;
     QList<RunKey> runKeys;           ///< variant and scale of each run of that line
     /// The glyphs of one run of that line as they are placed, gathered plainly and given to the
     /// run's compact lists once the line is finished: most points sit at the x of their items
@@ -440,7 +444,7 @@ private:
     /// Starts placing items a .. p into `out`, with room for the `placedCount` items it will hold.
     void beginPlacing(ComposedLine& out, int a, int p, int placedCount);
     /// Hands the runs of `line` the glyphs placed in them (see runGlyphs), `items` its placed items.
-    void keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const;
+    void keepPointsOffItems(ComposedLine& line, std::span<const PlacedItem> items) const;
     /// Places the drop cap in the indent the first lines leave for it.
     void placeDropCap(const LineSegment& g);
     /// Fills `visualOrder` with items a .. e in the order they are drawn; false, leaving it, when
@@ -453,6 +457,10 @@ private:
     void placeContent(int a, int e, const BreakPoint& b, const LineSegment& g, const LineSpacing& spacing,
                       const TabLayout& tabLayout, const QList<TabAdvance>& tabs, bool visual,
                       bool hyphenInside);
+    /// Places items from `a` on, up to `e`, while they are letters and spaces of plain variants, with
+    /// the line's adjusted spacing, as placeContent would in text order on a line without tabs;
+    /// the first item it did not place.
+    int placePlainItems(int a, int e, const BreakPoint& b, const LineSpacing& spacing);
     /// Places what ends the line at `b`: a split item's head and the hyphen, unless already placed.
     void placeLineEnd(const BreakPoint& b, bool hyphenPlaced);
     /// True when `b` ends its line with a hyphen glyph.
@@ -480,6 +488,9 @@ private:
     int addRun(int variant, double scale, int flags);
     /// The face of runs of variant `variant` (a drop cap's lowered for its lines).
     const RunFacePtr& faceOf(int variant);
+    /// Appends item `index` at `x` to the line's items and its glyphs, `lead` into its advance, to
+    /// `glyphs` at `scale`; the x after it.
+    double putItem(PlacedGlyphs& glyphs, int index, double x, double advance, double scale, double lead);
     /// Places an item with its glyphs `lead` into its advance (the letter spacing of a right-to-left letter).
     void placeItem(int item, double advance, double scale, double lead = 0);
     void placeFragment(const ShapedPiece& piece, double width, int item, int start, int length);
@@ -503,6 +514,13 @@ private:
     void setHyphenOfGlyphBefore(BreakPoint& b, int item, int position);
     /// Kerning between `before` in a variant and a following hyphen.
     double hyphenKerning(int variant, QChar before);
+    /// The same from the thread's cache.
+    double threadHyphenKerning(int variant, QChar before);
+    /// Characters below this have their hyphen kerning noted in the breaker, for one variant.
+    static constexpr char16_t kNotedKernings = 128;
+    int notedKerningVariant = -1;                      ///< the variant noted, -1 none
+    std::array<quint64, kNotedKernings / 64> notedKerningKnown{}; ///< bit c: `notedKerning[c]` is known
+    double notedKerning[kNotedKernings];              ///< the kerning before a hyphen by character
     void addEmergencyBreaks();
     /// Emergency breaks between items `from` and `to`, a span wider than `emergencyWidth`.
     void addEmergencyBreaksIn(int from, int to);

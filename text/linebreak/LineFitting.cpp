@@ -74,10 +74,37 @@ bool sameBits(double a, double b)
 
 } // namespace
 
+// Inlined where they are called: every item of every line is placed here, and a call costs as
+// much as the placing.
+Q_ALWAYS_INLINE double LineBreaker::putItem(PlacedGlyphs& glyphs, int index, double x, double advance, double scale,
+                                            double lead)
+{
+    const ShapedItem* const items = para.items.constData();
+    const ShapedItem& item = items[index];
+    const int glyphTotal = int(para.glyphs.size());
+    const int end = std::min(glyphTotal, index + 1 < itemCount ? items[index + 1].firstGlyph : glyphTotal);
+    const double glyphX = lead != 0 ? x + lead : x;
+    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
+        const ShapedGlyph glyph = para.glyphs[gi];
+        glyphs.ids.push_back(glyph.glyph);
+        glyphs.points.push_back(QPointF(glyphX + scale * glyph.x, glyph.y));
+    }
+    placing.push_back({item.start, item.length, quint8(item.kind), bool(item.bidiLevel & 1), x, advance});
+    return x + advance;
+}
+
+Q_ALWAYS_INLINE void LineBreaker::placeItem(int index, double advance, double scale, double lead)
+{
+    const ShapedItem& item = para.items[index];
+    const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
+                           false);
+    pen = putItem(runGlyphs[std::size_t(run)], index, pen, advance, scale, lead);
+}
+
 /// Gives each run of `line` its glyphs from `glyphs` (one entry per run), and the points of all
 /// but those of its leading glyphs that sit one each at the x of the run's items, on the
 /// baseline: those are read from the items' x instead of a copy.
-void LineBreaker::keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>& items) const
+void LineBreaker::keepPointsOffItems(ComposedLine& line, std::span<const PlacedItem> items) const
 {
     for (qsizetype r = 0; r < line.runs.size(); ++r) {
         GlyphRun& run = line.runs[r];
@@ -86,10 +113,10 @@ void LineBreaker::keepPointsOffItems(ComposedLine& line, const QList<PlacedItem>
         const std::vector<QPointF>& placed = glyphs.points;
         const qsizetype count = qsizetype(placed.size());
         qsizetype aligned = 0;
-        const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : items.size();
+        const qsizetype end = r + 1 < line.runs.size() ? qsizetype(line.runs.at(r + 1).firstItem) : qsizetype(items.size());
         for (qsizetype i = run.firstItem; aligned < count && i < end; ++i, ++aligned) {
             const QPointF point = placed[std::size_t(aligned)];
-            if (!sameBits(point.x(), items.at(i).x) || !sameBits(point.y(), 0.0))
+            if (!sameBits(point.x(), items[std::size_t(i)].x) || !sameBits(point.y(), 0.0))
                 break;
         }
         if (aligned > 0)
@@ -232,19 +259,27 @@ LineBreaker::AdjustableWidths LineBreaker::adjustableWidths(int a, int e, const 
     AdjustableWidths out;
     if (!tabs.stretchAfter)
         return out;
+    // Summed in locals, in the same order: stores to `out` would make each item read the lists' data again.
+    const ShapedItem* const items = para.items.constData();
+    const Variant* const variants = para.variants.constData();
+    double spaces = 0, glyphs = 0, letters = 0;
+    const bool lastLetterSpaced = b.endWidth != 0;
     for (int i = tabs.lastTab >= 0 ? tabs.lastTab + 1 : a; i < e; ++i) {
-        const ShapedItem& item = para.items[i];
-        const Variant& v = para.variants[item.variant];
+        const ShapedItem& item = items[i];
+        const Variant& v = variants[item.variant];
         if (v.label)
             continue;
         if (isSpaceKind(item.kind)) {
-            out.spaces += item.width;
+            spaces += item.width;
         } else if (isTextKind(item.kind)) {
-            out.glyphs += item.width;
-            if (!v.dropCap && !(i == e - 1 && b.endWidth == 0))
-                out.letters += v.spaceWidth;
+            glyphs += item.width;
+            if (!v.dropCap && !(i == e - 1 && !lastLetterSpaced))
+                letters += v.spaceWidth;
         }
     }
+    out.spaces = spaces;
+    out.glyphs = glyphs;
+    out.letters = letters;
     return out;
 }
 
@@ -309,7 +344,7 @@ void LineBreaker::beginPlacing(ComposedLine& out, int a, int p, int placedCount)
     runKeys.clear();
     openRun = -1;
     placing.clear();
-    placing.reserve(placedCount);
+    placing.reserve(std::size_t(placedCount));
     if (p > a) {
         const ShapedItem& last = para.items[p - 1];
         reserveGlyphs = last.firstGlyph + para.glyphCount(p - 1) - para.items[a].firstGlyph + 1;
@@ -364,11 +399,58 @@ bool LineBreaker::orderVisually(int a, int e)
     return true;
 }
 
+int LineBreaker::placePlainItems(int a, int e, const BreakPoint& b, const LineSpacing& spacing)
+{
+    const ShapedItem* const items = para.items.constData();
+    const Variant* const variants = para.variants.constData();
+    // The spacing of letters and words as placeContent takes it for items of adjusted spacing.
+    const double scale = spacing.glyph;
+    const double letterSpacing = spacing.letter;
+    const double word = spacing.word;
+    const bool lastLetterSpaced = b.endWidth != 0;
+    // Kept in locals, as placeItem keeps them in members: the stores of the lists filled below
+    // would make every item read those again.
+    double x = pen;
+    PlacedGlyphs* glyphs = nullptr; // those of the run of `runVariant` and `runScale`, once asked for
+    int runVariant = -1;
+    double runScale = 0;
+    int k = a;
+    for (; k < e; ++k) {
+        const ShapedItem& item = items[k];
+        const Variant& v = variants[item.variant];
+        if (v.label || v.dropCap)
+            break;
+        double advance = 0, glyphScale = 1, lead = 0;
+        if (item.kind == ItemKind::text) {
+            // The spacing after a letter lies in the direction its word runs.
+            const double letter = k == e - 1 && !lastLetterSpaced ? 0 : letterSpacing * v.spaceWidth;
+            glyphScale = scale;
+            advance = scale * item.width + letter;
+            lead = item.bidiLevel & 1 ? letter : 0;
+        } else if (item.kind == ItemKind::space || item.kind == ItemKind::noBreakSpace) {
+            advance = item.width * word;
+        } else {
+            break;
+        }
+        if (!glyphs || item.variant != runVariant || !(glyphScale == runScale)) {
+            glyphs = &runGlyphs[std::size_t(runFor(item.variant, glyphScale, 0, false))];
+            runVariant = item.variant;
+            runScale = glyphScale;
+        }
+        x = putItem(*glyphs, k, x, advance, glyphScale, lead);
+    }
+    pen = x;
+    return k;
+}
+
 void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegment& g,
                                const LineSpacing& spacing, const TabLayout& tabLayout,
                                const QList<TabAdvance>& tabs, bool visual, bool hyphenInside)
 {
-    for (int k = a; k < e; ++k) {
+    // Most lines are letters and spaces in text order, without tabs: those go through a lean loop
+    // of their own as far as they are, the rest of the line (if any) through the one below.
+    const bool plain = !visual && !hyphenInside && tabLayout.stretchAfter && tabLayout.lastTab < 0;
+    for (int k = plain ? placePlainItems(a, e, b, spacing) : a; k < e; ++k) {
         const int i = visual ? visualOrder[std::size_t(k - a)] : k;
         const ShapedItem& item = para.items[i];
         const Variant& v = para.variants[item.variant];
@@ -480,7 +562,7 @@ void LineBreaker::finishLine(ComposedLine& out, int fromBreak, const BreakPoint&
 
 void LineBreaker::shiftListLabel(ComposedLine& out)
 {
-    QList<PlacedItem>& items = placing;
+    std::vector<PlacedItem>& items = placing;
     const int limit = std::min(int(items.size()), para.labelItemCount);
     int j = -1;
     for (int i = 0; i < limit; ++i) {
@@ -521,6 +603,7 @@ int LineBreaker::addRun(int variant, double scale, int flags)
         run.flags |= GlyphRunFlag::listLabel;
     if (v.dropCap)
         run.flags |= GlyphRunFlag::dropCap;
+    const int reserve = reserveGlyphs;
     if (reserveGlyphs > 0) {
         // The first run of a line usually takes all of its glyphs.
         run.glyphs.reserve(reserveGlyphs);
@@ -531,8 +614,11 @@ int LineBreaker::addRun(int variant, double scale, int flags)
     const std::size_t index = std::size_t(fitting->runs.size()) - 1;
     if (runGlyphs.size() <= index)
         runGlyphs.resize(index + 1);
-    runGlyphs[index].ids.clear();
-    runGlyphs[index].points.clear();
+    PlacedGlyphs& glyphs = runGlyphs[index];
+    glyphs.ids.clear();
+    glyphs.points.clear();
+    glyphs.ids.reserve(std::size_t(reserve));
+    glyphs.points.reserve(std::size_t(reserve));
     // A label's or drop cap's run has flags of its own: no later glyphs go on in it.
     openRun = int(index);
     openRunVariant = variant;
@@ -567,24 +653,6 @@ const RunFacePtr& LineBreaker::faceOf(int variant)
     return face;
 }
 
-void LineBreaker::placeItem(int index, double advance, double scale, double lead)
-{
-    const ShapedItem& item = para.items[index];
-    const int run = runFor(item.variant, scale, item.kind == ItemKind::generated ? GlyphRunFlag::generatedText : 0,
-                           false);
-    PlacedGlyphs& glyphs = runGlyphs[std::size_t(run)];
-    const int end = std::min(int(para.glyphs.size()), item.firstGlyph + para.glyphCount(index));
-    const double x = lead != 0 ? pen + lead : pen;
-    for (int gi = std::max(0, item.firstGlyph); gi < end; ++gi) {
-        const ShapedGlyph glyph = para.glyphs[gi];
-        glyphs.ids.push_back(glyph.glyph);
-        glyphs.points.push_back(QPointF(x + scale * glyph.x, glyph.y));
-    }
-    const bool rightToLeft = item.bidiLevel & 1;
-    placing.append({item.start, item.length, quint8(item.kind), rightToLeft, pen, advance});
-    pen += advance;
-}
-
 void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int index, int start, int length)
 {
     const ShapedItem& item = para.items[index];
@@ -595,7 +663,7 @@ void LineBreaker::placeFragment(const ShapedPiece& piece, double width, int inde
         glyphs.points.push_back(QPointF(pen + glyph.x, glyph.y));
     }
     const bool rightToLeft = item.bidiLevel & 1;
-    placing.append({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
+    placing.push_back({start, quint16(length), quint8(ItemKind::text), rightToLeft, pen, width});
     pen += piece.width;
 }
 

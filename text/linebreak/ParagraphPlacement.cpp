@@ -166,6 +166,10 @@ ComposedParagraph LineBreaker::run()
     double y = options.startBaseline;
     QList<int> attempts;
     QList<LineSegment> lineSegments; // segment of every line set, for the paragraph rules
+    // Room for the lines planned, which most paragraphs keep: the lines are not moved as the
+    // list grows, nor once more when it is squeezed.
+    result.lines.reserve(plan.size());
+    lineSegments.reserve(plan.size());
 
     auto resetSlotsFrom = [&](int keepSegments, int keepSlots) {
         segments.resize(std::min(int(segments.size()), keepSegments));

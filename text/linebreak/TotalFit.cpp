@@ -340,8 +340,11 @@ private:
                 tryLine(node, node.demerits + kOverLadderDemerits, m, room.available, end, scan);
             else
                 blocked = true;
-            if (stays)
-                active[stay++] = node;
+            if (stays) {
+                if (stay != k) // most nodes stay where they are
+                    active[stay] = node;
+                ++stay;
+            }
         }
         active.resize(stay);
         run.from = runStart < activeCount ? runFrom : stay;
@@ -416,8 +419,10 @@ private:
 
     /// Scores the line from `node`, whose path has cost `prior`, to the break and files it,
     /// unless it provably is on no best path.
-    void tryLine(const ActiveNode& node, double prior, const LineMeasure& m, double available,
-                 const BreakEnd& end, BreakScan& scan)
+    // Inlined where it is called: most of the lines the search tries end in it at once, and a
+    // call cost as much as their scoring.
+    Q_ALWAYS_INLINE void tryLine(const ActiveNode& node, double prior, const LineMeasure& m, double available,
+                                 const BreakEnd& end, BreakScan& scan)
     {
         const int lineKey = std::min(scan.uniformAt, node.line + 1);
         const double slack = available - m.natural;

@@ -56,8 +56,7 @@ FrameTable::FrameTable()
 }
 
 FrameTable::FrameTable(const FrameTable& other)
-    : m_buckets(other.m_buckets)
-    , m_size(other.m_size)
+    : m_entries(other.m_entries)
     , m_shifts(other.m_shifts)
     , m_shifted(std::make_unique<detail::ShiftedFrames>())
 {
@@ -66,8 +65,7 @@ FrameTable::FrameTable(const FrameTable& other)
 FrameTable& FrameTable::operator=(const FrameTable& other)
 {
     if (this != &other) {
-        m_buckets = other.m_buckets;
-        m_size = other.m_size;
+        m_entries = other.m_entries;
         m_shifts = other.m_shifts;
         m_shifted->clear();
     }
@@ -78,9 +76,7 @@ FrameTable::~FrameTable() = default;
 
 const FrameTable::Entry* FrameTable::entryOf(const FrameKey& key) const
 {
-    const Bucket& bucket = m_buckets[size_t(bucketOf(key))];
-    const auto it = bucket.constFind(key);
-    return it == bucket.cend() ? nullptr : &*it;
+    return m_entries.find(key);
 }
 
 bool FrameTable::contains(const FrameKey& key) const
@@ -148,45 +144,38 @@ qint64 FrameTable::sequence(const FrameKey& key) const
 bool FrameTable::insert(
     const FrameKey& key, std::shared_ptr<const FrameLayout> layout, const StoryKey& owner, int ordinal)
 {
-    Bucket& bucket = m_buckets[size_t(bucketOf(key))];
     // Looked up before writing: a bucket shared with the published table is copied only when
     // the frame's layout really changes.
-    const auto present = std::as_const(bucket).constFind(key);
+    const Entry* present = m_entries.find(key);
     const auto log = m_shifts.constFind(owner);
     const quint32 epoch = log == m_shifts.cend() ? 0 : log->epoch;
     const qsizetype applied = log == m_shifts.cend() ? 0 : log->shifts.size();
-    if (present != bucket.cend() && present->layout == layout && present->owner == owner
-        && present->ordinal == ordinal && pendingOn(*present).none())
+    if (present && present->layout == layout && present->owner == owner && present->ordinal == ordinal
+        && pendingOn(*present).none())
         return true;
-    const bool existed = present != bucket.cend();
-    Entry& entry = bucket[key];
+    const bool existed = present != nullptr;
+    Entry& entry = m_entries[key];
     entry.layout = std::move(layout);
     entry.owner = owner;
     entry.ordinal = owner.story == qv::core::kNoId ? -1 : ordinal;
     entry.epoch = epoch;
     entry.applied = applied;
-    if (!existed)
-        ++m_size;
     m_shifted->forget(key);
     return existed;
 }
 
 void FrameTable::setSequence(const FrameKey& key, qint64 sequence)
 {
-    Bucket& bucket = m_buckets[size_t(bucketOf(key))];
-    const auto present = std::as_const(bucket).constFind(key);
-    if (present == bucket.cend() || present->sequence == sequence)
+    const Entry* present = m_entries.find(key);
+    if (!present || present->sequence == sequence)
         return;
-    bucket[key].sequence = sequence;
+    m_entries[key].sequence = sequence;
 }
 
 void FrameTable::remove(const FrameKey& key)
 {
-    Bucket& bucket = m_buckets[size_t(bucketOf(key))];
-    if (!std::as_const(bucket).contains(key))
+    if (!m_entries.remove(key))
         return;
-    bucket.remove(key);
-    --m_size;
     m_shifted->forget(key);
 }
 
@@ -218,7 +207,7 @@ void FrameTable::settle(const StoryKey& owner, const QList<FrameKey>& frames)
         const Pending pending = anyShift ? pendingOn(*present) : Pending();
         if (pending.none() && present->ordinal == int(j))
             continue;
-        Entry& entry = m_buckets[size_t(bucketOf(key))][key];
+        Entry& entry = m_entries[key];
         if (!pending.none() && entry.layout)
             entry.layout = moved(*entry.layout, pending);
         entry.ordinal = int(j);

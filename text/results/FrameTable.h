@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BucketedHash.h"
 #include "text/results/FrameLayout.h"
 #include "text/results/LayoutTypes.h"
 
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QtGlobal>
 
-#include <array>
 #include <memory>
 
 namespace qv::text {
@@ -40,7 +40,7 @@ public:
     ~FrameTable();
 
     /// Number of frames.
-    qsizetype size() const { return m_size; }
+    qsizetype size() const { return m_entries.size(); }
     /// Whether the table holds a layout of `key`.
     bool contains(const FrameKey& key) const;
     /// The layout of `key` as it reads, pending shifts taken in; null when none.
@@ -56,10 +56,8 @@ public:
     template<typename Visit>
     void forEach(Visit visit) const
     {
-        for (const Bucket& bucket : m_buckets) {
-            for (auto it = bucket.cbegin(); it != bucket.cend(); ++it)
-                visit(it.key(), asRead(it.key(), it.value()));
-        }
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            visit(it.key(), asRead(it.key(), it.value()));
     }
 
     /// Calls `visit(key, layout)` for every frame, its layout as stored, in no set order: for
@@ -67,11 +65,9 @@ public:
     template<typename Visit>
     void forEachStored(Visit visit) const
     {
-        for (const Bucket& bucket : m_buckets) {
-            for (auto it = bucket.cbegin(); it != bucket.cend(); ++it) {
-                if (it.value().layout)
-                    visit(it.key(), *it.value().layout);
-            }
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            if (it.value().layout)
+                visit(it.key(), *it.value().layout);
         }
     }
 
@@ -131,13 +127,6 @@ private:
         bool none() const { return positionDelta == 0 && paragraphDelta == 0; }
     };
 
-    // Enough buckets that a keystroke's write copies a few dozen entries of a long book's
-    // thousands of frames, few enough that a new revision's copy of the table stays cheap.
-    static constexpr int kBuckets = 64;
-    using Bucket = QHash<FrameKey, Entry>;
-
-    /// The bucket `key` lives in.
-    static int bucketOf(const FrameKey& key) { return int(qHash(key) % kBuckets); }
     /// The entry of `key`; null when none.
     const Entry* entryOf(const FrameKey& key) const;
     /// What is pending on `entry`.
@@ -147,8 +136,9 @@ private:
     /// The layout `layout` moved by `pending`.
     static std::shared_ptr<const FrameLayout> moved(const FrameLayout& layout, const Pending& pending);
 
-    std::array<Bucket, kBuckets> m_buckets;
-    qsizetype m_size = 0;
+    /// The entries, in buckets a write copies one of: a keystroke's write copies a few dozen
+    /// entries of a long book's thousands of frames, and a new revision's copy is two references.
+    core::BucketedHash<FrameKey, Entry> m_entries;
     QHash<StoryKey, ShiftLog> m_shifts;
     std::unique_ptr<detail::ShiftedFrames> m_shifted;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BucketedHash.h"
+#include "core/ChunkedList.h"
 #include "core/Id.h"
 #include "model/snapshot/DocumentData.h"
 #include "text/results/FrameLayout.h"
@@ -23,6 +24,13 @@ struct StoryLayout;
 
 } // namespace detail
 
+/// Frame keys in a chunk of a spread's list: long chunks, whose copy is one flat run of keys, so
+/// that a write to a list of a hundred thousand copies a hundred chunk handles, not eight hundred.
+constexpr qsizetype kFrameKeysChunk = 1024;
+/// The frame instances of one spread in drawing order, in chunks that the plan and the layouts
+/// published from it share: a frame added among a hundred thousand copies one chunk.
+using FrameKeys = qv::core::ChunkedList<FrameKey, kFrameKeysChunk>;
+
 /// The layout of one document revision; immutable once published in a LayoutSnapshot.
 struct LayoutData
 {
@@ -40,8 +48,8 @@ struct LayoutData
     /// layout driver as it stores and drops them.
     qv::core::BucketedHash<FrameKey, bool> autoSizedFrames;
     bool autoSizedKept = false; ///< `autoSizedFrames` is kept; otherwise every frame is read
-    QList<QList<FrameKey>> framesBySpread; ///< per document spread, its frame instances in drawing order
-    QHash<qv::core::Id, QList<FrameKey>> framesByMaster; ///< per master, its frame instances in drawing order
+    QList<FrameKeys> framesBySpread; ///< per document spread, its frame instances in drawing order
+    QHash<qv::core::Id, FrameKeys> framesByMaster; ///< per master, its frame instances in drawing order
     QList<StoryKey> pendingStories; ///< story layouts still to be composed
     QString documentName; ///< the name the layout was composed with
 };

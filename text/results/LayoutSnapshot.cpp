@@ -47,12 +47,12 @@ QList<FrameKey> LayoutSnapshot::framesOnSpread(int spreadIndex) const
 {
     if (!m_data || spreadIndex < 0 || spreadIndex >= m_data->framesBySpread.size())
         return {};
-    return m_data->framesBySpread.at(spreadIndex);
+    return m_data->framesBySpread.at(spreadIndex).toList();
 }
 
 QList<FrameKey> LayoutSnapshot::framesOnMaster(qv::core::Id master) const
 {
-    return m_data ? m_data->framesByMaster.value(master) : QList<FrameKey>();
+    return m_data ? m_data->framesByMaster.value(master).toList() : QList<FrameKey>();
 }
 
 qint64 LayoutSnapshot::frameSequence(FrameKey key) const

@@ -1,5 +1,7 @@
 #include "text/results/PlacedItems.h"
 
+#include "core/CheckedLists.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -129,10 +131,10 @@ bool followsOn(const PlacedItem& before, const PlacedItem& item)
 
 /// The survey of `items` in one pass, each width found in a small hash of those seen before it;
 /// it stops where the items turn out not to fit cells.
-LineSurvey surveyLine(const QList<PlacedItem>& items)
+LineSurvey surveyLine(std::span<const PlacedItem> items)
 {
     LineSurvey survey;
-    const qsizetype n = items.size();
+    const qsizetype n = qsizetype(items.size());
     if (n > kMaxPackedItems) {
         survey.fits = false;
         return survey;
@@ -143,7 +145,7 @@ LineSurvey surveyLine(const QList<PlacedItem>& items)
     std::fill_n(slots.begin(), slotCount, qint16(-1));
     QVarLengthArray<quint64, 64> seen; // in the order first met
     survey.firstMet.resize(n);
-    const PlacedItem* const data = items.constData();
+    const PlacedItem* const data = items.data();
     bool narrowItems = true;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = data[i];
@@ -151,7 +153,8 @@ LineSurvey surveyLine(const QList<PlacedItem>& items)
             survey.fits = false;
             return survey;
         }
-        narrowItems = narrowItems && item.length == 1 && !item.rightToLeft && kNarrowKindPlaces[item.kind] >= 0;
+        // Folded without branches: every item of every line passes here.
+        narrowItems &= (item.length == 1) & !item.rightToLeft & (kNarrowKindPlaces[item.kind] >= 0);
         if (i % PlacedItems::kGroup != 0 && (item.length >= kKeptLength || !followsOn(data[i - 1], item)))
             survey.kept.append(i);
         const quint64 bits = bitsOf(item.width);
@@ -188,16 +191,21 @@ LineSurvey surveyLine(const QList<PlacedItem>& items)
 PlacedItems::PlacedItems(std::initializer_list<PlacedItem> items) : PlacedItems(QList<PlacedItem>(items)) { }
 
 PlacedItems::PlacedItems(const QList<PlacedItem>& items)
+    : PlacedItems(std::span<const PlacedItem>(items.constData(), size_t(items.size())))
 {
-    const qsizetype n = items.size();
+}
+
+PlacedItems::PlacedItems(std::span<const PlacedItem> items)
+{
+    const qsizetype n = qsizetype(items.size());
     m_size = int(n);
     if (n == 0)
         return;
     const LineSurvey survey = surveyLine(items);
     if (!survey.fits) {
         m_widthCount = -1;
-        m_words = QList<quint64>(n * kWholeWords); // made to its size: resizing an empty list rounds up
-        std::memcpy(m_words.data(), static_cast<const void*>(items.constData()), size_t(n) * sizeof(PlacedItem));
+        m_words = qv::core::sizedList<quint64>(n * kWholeWords);
+        std::memcpy(m_words.data(), static_cast<const void*>(items.data()), size_t(n) * sizeof(PlacedItem));
         return;
     }
     const QVarLengthArray<qsizetype, 8>& kept = survey.kept;
@@ -207,11 +215,12 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     m_narrow = survey.narrow;
     const qsizetype groups = groupCount();
     const int cellsPerWord = m_narrow ? kNarrowCellsPerWord : kCellsPerWord;
-    // Made to its size: lines are kept as long as the layout, and resizing an empty list would
-    // round its room up.
-    m_words = QList<quint64>(widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
+    // Made to its size (lines are kept as long as the layout), and checked: memory running out
+    // fails the layout, where Qt's sized constructor would write through a null.
+    m_words = qv::core::sizedList<quint64>(
+        widthWords() + 2 * groups + 2 * kept.size() + (n + cellsPerWord - 1) / cellsPerWord);
     quint64* words = m_words.data();
-    const PlacedItem* const data = items.constData();
+    const PlacedItem* const data = items.data();
     for (qsizetype w = 0; w < m_floatCount; ++w)
         words[w / 2] |= quint64(std::bit_cast<quint32>(float(valueOf(widths[w])))) << (32 * (w % 2));
     std::copy(widths.cbegin() + m_floatCount, widths.cend(), words + (m_floatCount + 1) / 2);
@@ -230,6 +239,16 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
     }
     quint64* cells = words + keptWord(kept.size());
     Q_ASSERT(cells == words + cellWord());
+    // The cells are stored one at a time where the words keep them, as the readers shift them out:
+    // on a little-endian machine cell i of a word lies at its byte (or byte pair) i.
+    const auto storeCell = [cells](qsizetype i, auto cell, int perWord) {
+        if constexpr (std::endian::native == std::endian::little) {
+            Q_UNUSED(perWord);
+            std::memcpy(reinterpret_cast<unsigned char*>(cells) + i * qsizetype(sizeof(cell)), &cell, sizeof(cell));
+        } else {
+            cells[i / perWord] |= quint64(cell) << (8 * sizeof(cell) * (i % perWord));
+        }
+    };
     qsizetype nextKept = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const PlacedItem& item = data[i];
@@ -238,7 +257,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
         if (m_narrow) {
             const quint8 narrow = quint8(survey.widthIndex(i) | (narrowKindOf(item.kind) << kNarrowKindShift)
                 | (isKeptItem ? kNarrowKeptBit : 0));
-            cells[i / kNarrowCellsPerWord] |= quint64(narrow) << (8 * (i % kNarrowCellsPerWord));
+            storeCell(i, narrow, kNarrowCellsPerWord);
             continue;
         }
         const Cell width = survey.widthIndex(i);
@@ -248,7 +267,7 @@ PlacedItems::PlacedItems(const QList<PlacedItem>& items)
             cell |= kRightToLeftBit;
         if (isKeptItem)
             cell |= kKeptBit;
-        cells[i / kCellsPerWord] |= quint64(cell) << (16 * (i % kCellsPerWord));
+        storeCell(i, cell, kCellsPerWord);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 
 namespace qv::text {
 
@@ -88,6 +89,8 @@ public:
     PlacedItems(std::initializer_list<PlacedItem> items);
     /// The given items in order.
     explicit PlacedItems(const QList<PlacedItem>& items);
+    /// The given items in order.
+    explicit PlacedItems(std::span<const PlacedItem> items);
 
     /// Number of items.
     qsizetype size() const { return m_size; }

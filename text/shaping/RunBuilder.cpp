@@ -1,5 +1,6 @@
 #include "text/shaping/RunBuilder_p.h"
 
+#include "core/CheckedLists.h"
 #include "core/SpecialCharacters.h"
 #include "text/fonts/FontRegistry.h"
 #include "text/shaping/BidiLevels.h"
@@ -127,7 +128,7 @@ void Builder::build()
     const QString& text = m_request.text;
     m_result.text = text;
     const int n = int(text.size());
-    m_charFormats = QList<int>(n, -1);
+    m_charFormats = qv::core::sizedList<int>(n, -1);
     for (const StyleRun& run : m_request.runs) {
         const int f = formatIndex(run.format);
         const int from = std::clamp(run.start, 0, n);

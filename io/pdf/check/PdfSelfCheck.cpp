@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <limits>
 #include <functional>
 #include <map>
@@ -621,6 +622,9 @@ PdfCheckResult checkPdfFile(int descriptor, qint64 size, PdfStandard standard)
     if (descriptor < 0 || size <= 0 || size > std::numeric_limits<qsizetype>::max())
         return unreadable;
     void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, descriptor, 0);
+    // No room left to map it says nothing of the file: the check fails as one out of memory.
+    if (mapped == MAP_FAILED && errno == ENOMEM)
+        throw std::bad_alloc();
     if (mapped == MAP_FAILED)
         return unreadable;
     const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
