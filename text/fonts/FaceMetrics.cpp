@@ -2,6 +2,7 @@
 
 #include "text/fonts/FontRegistry.h"
 #include "text/fonts/FontRegistry_p.h"
+#include "text/fonts/SharedAdvances.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -239,6 +240,7 @@ QFont shapingFont(const FaceKey& face, ShapingFlags flags)
     if (!fonts->reference)
         fonts->reference = makeReferenceDevice();
     const QFont font(buildShapingFont(face, flags), &*fonts->reference);
+    shareGlyphAdvances(font);
     fonts->shaping.insert(key, font);
     return font;
 }

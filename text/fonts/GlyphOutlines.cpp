@@ -1,5 +1,7 @@
 #include "text/fonts/GlyphOutlines.h"
 
+#include "text/fonts/FaceSource_p.h"
+
 #include <QCache>
 #include <QHash>
 #include <QMutex>
@@ -15,42 +17,10 @@ namespace qv::text {
 
 namespace {
 
-/// What a face's outlines follow from besides the glyph: the font file's face (with its
-/// variation), the size they are scaled to and what the engine adds to them (emboldening, slant,
-/// stretch). Qt shares one FreeType face between threads by the same face identity.
-struct OutlineSource
+/// The source of a raw font's outlines; false when its engine names no face that identifies them.
+bool outlineSource(const QRawFont& font, FaceSource& source)
 {
-    QFontEngine::FaceId face;
-    int synthesized = 0;
-    qreal pixelSize = 0;
-    uint stretch = 0;
-
-    friend bool operator==(const OutlineSource& a, const OutlineSource& b)
-    {
-        return a.face == b.face && a.synthesized == b.synthesized && a.pixelSize == b.pixelSize
-            && a.stretch == b.stretch;
-    }
-};
-
-size_t qHash(const OutlineSource& source, size_t seed = 0)
-{
-    return qHashMulti(seed, source.face, source.synthesized, source.pixelSize, source.stretch);
-}
-
-/// The source of a raw font's outlines; false when the font names no face that identifies them
-/// (a font engine that is not FreeType's, or a face with neither file nor identifier).
-bool outlineSource(const QRawFont& font, OutlineSource& source)
-{
-    const QFontEngine* engine = QRawFontPrivate::get(font)->fontEngine;
-    if (!engine || engine->type() != QFontEngine::Freetype)
-        return false;
-    source.face = engine->faceId();
-    if (source.face.filename.isEmpty() && source.face.uuid.isEmpty())
-        return false;
-    source.synthesized = engine->synthesized();
-    source.pixelSize = engine->fontDef.pixelSize;
-    source.stretch = engine->fontDef.stretch;
-    return true;
+    return faceSource(QRawFontPrivate::get(font)->fontEngine, source);
 }
 
 /// A cached outline, as QCache holds its entries.
@@ -72,7 +42,7 @@ public:
     QMutex mutex;
     /// Sources seen, numbered: a glyph's key is its source's number and the glyph. A process sees
     /// a few faces at a few sizes, so the numbers are never taken back.
-    QHash<OutlineSource, quint32> sources;
+    QHash<FaceSource, quint32> sources;
     QCache<quint64, CachedOutline> glyphs { kGlyphOutlineCacheBytes };
 };
 
@@ -159,7 +129,7 @@ void glyphOutlines(const QRawFont& font, const quint32* glyphs, qsizetype count,
     out.assign(size_t(std::max<qsizetype>(count, 0)), nullptr);
     if (count <= 0 || !font.isValid())
         return;
-    OutlineSource source;
+    FaceSource source;
     if (!outlineSource(font, source)) {
         readMissing(font, glyphs, count, out, nullptr);
         return;

@@ -149,10 +149,37 @@ public:
     /// The ids as a list of four bytes each, as Qt's glyph runs take them.
     QList<quint32> toList() const
     {
+        // Decoded a width at a time, in one pass over the bytes, the ids kept aside put in after.
+        const qsizetype count = size();
         QList<quint32> out;
-        out.reserve(size());
-        for (const quint32 id : *this)
-            out.append(id);
+        out.resizeForOverwrite(count);
+        if (count == 0)
+            return out;
+        quint32* ids = out.data();
+        const quint8* bytes = m_bytes.constData() + idsStart();
+        switch (idShift()) {
+        case 0: {
+            for (qsizetype i = 0; i < count; ++i)
+                ids[i] = bytes[i];
+            const quint8* aside = m_bytes.constData() + kHeader;
+            for (int k = 0, n = asideCount(); k < n; ++k, aside += kAsideBytes) {
+                quint16 entry[2];
+                std::memcpy(entry, aside, sizeof entry);
+                ids[entry[0]] = entry[1];
+            }
+            break;
+        }
+        case 1:
+            for (qsizetype i = 0; i < count; ++i) {
+                quint16 id;
+                std::memcpy(&id, bytes + 2 * i, sizeof id);
+                ids[i] = id;
+            }
+            break;
+        default:
+            std::memcpy(ids, bytes, std::size_t(count) * sizeof(quint32));
+            break;
+        }
         return out;
     }
 

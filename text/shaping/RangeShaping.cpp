@@ -168,10 +168,12 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         const qsizetype itemCount = m_result.items.size();
         if (!leftToRight)
             findItemRights(segmentWidth);
+        // Detached once: indexing the list for writing would check it for every item.
+        ShapedItem* const items = m_result.items.data();
         for (qsizetype i = firstItem; i < itemCount; ++i) {
-            ShapedItem& item = m_result.items[i];
+            ShapedItem& item = items[i];
             const bool lastItem = i + 1 == itemCount;
-            const int nextSource = lastItem ? sourceEnd : m_result.items.at(i + 1).start;
+            const int nextSource = lastItem ? sourceEnd : items[i + 1].start;
             const std::size_t local = std::size_t(i - firstItem);
             // An item is as wide as its own glyphs: it ends where the item to its right begins.
             const double nextX = !leftToRight ? m_itemRight[local]
@@ -194,7 +196,7 @@ void Builder::shapeSpan(QStringView span, int start, int format, const GlyphModi
         if (manual != 0) {
             // Manual kerning widens the gap before each character, so it goes to the item in front.
             for (qsizetype i = std::max<qsizetype>(firstItem, 1); i < itemCount; ++i)
-                m_result.items[i - 1].width += manual;
+                items[i - 1].width += manual;
         }
         segmentStart = segmentEnd;
     }

@@ -24,6 +24,14 @@ constexpr double kSyntheticSmallCapsFactor = 0.7;
 /// Fewest lines a drop cap spans; one line would just be large text.
 constexpr int kMinimumDropCapLines = 2;
 
+/// Characters below the first fixed-width space that are neither controls nor the soft hyphen:
+/// neither special characters nor explicit direction controls, told apart without a call.
+constexpr bool isPlainCharacter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return c >= u' ' && c < 0x2000 && c != qv::core::kSoftHyphen;
+}
+
 /// True when two formats can be shaped as one span: everything that changes
 /// glyphs or their placement is equal, and neither kerns by hand.
 bool shapingCompatible(const CharFormat& a, const CharFormat& b)
@@ -334,18 +342,21 @@ void Builder::shapeRange(QStringView text, int start, const FormatOf& formatOf, 
         }
         int j = i + 1;
         bool oneFormat = true; // the span's items all take `format`, without asking each
+        // Only synthetic small capitals make a character's modifiers depend on the character: in
+        // any other format every character of the span has those of the first but for the drop cap.
+        const bool perCharacter = m_result.formats.at(format).caps == CapsMode::smallCaps;
         for (; j < n; ++j) {
             const QChar next = text[j];
             if (next.isLowSurrogate())
                 continue;
-            if (specialKind(next) || isExplicitBidiControl(next.unicode()))
+            if (!isPlainCharacter(next) && (specialKind(next) || isExplicitBidiControl(next.unicode())))
                 break;
             const int nextFormat = formatOf(j);
             if (nextFormat != format
                 && !shapingCompatible(m_result.formats.at(format), m_result.formats.at(nextFormat)))
                 break;
             oneFormat = oneFormat && nextFormat == format;
-            GlyphModifiers nextModifiers = modifiersFor(next, format, base);
+            GlyphModifiers nextModifiers = perCharacter ? modifiersFor(next, format, base) : m;
             nextModifiers.dropCap = inDropCap(j);
             if (nextModifiers != m)
                 break;

@@ -1,11 +1,14 @@
 #include "text/shaping/ShapeCache.h"
 
 #include "text/fonts/FontRegistry.h"
+#include "text/fonts/SharedAdvances.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+
+#include <QtGui/private/qrawfont_p.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +24,9 @@ namespace {
 
 /// Buckets the kerning map starts with; it grows as needed.
 constexpr std::size_t kInitialBuckets = 8;
+/// Faces of a word another thread shaped that are renumbered once each; a word draws from one or
+/// two, and any beyond are looked up glyph by glyph.
+constexpr std::size_t kFacesRenumbered = 4;
 /// Wide enough that one line never wraps, in font pixels.
 constexpr qreal kUnwrappedLineWidth = 10000000;
 
@@ -169,7 +175,9 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     option.setTextDirection(Qt::LeftToRight);
     layout.setTextOption(option);
-    layout.setCacheEnabled(false);
+    // The layout lives for this call: kept, its glyphs are read as they were laid out, where a
+    // layout without its cache drops them at endLayout and shapes the text again for glyphRuns.
+    layout.setCacheEnabled(shapingShortcuts());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
@@ -211,10 +219,8 @@ void shapeWithTextLayout(const QString& text, const QFont& font, const FaceKey& 
             glyphs.push_back({cluster, indexes.at(i), positions.at(i).x(), positions.at(i).y() - baseline, face});
         }
         if (raw.isValid() && count > 0) {
-            const quint32 last = indexes.at(count - 1);
-            QPointF advance;
-            if (raw.advancesForGlyphIndexes(&last, &advance, 1))
-                width = std::max(width, positions.at(count - 1).x() + advance.x());
+            const QFontEngine& engine = *QRawFontPrivate::get(raw)->fontEngine;
+            width = std::max(width, positions.at(count - 1).x() + plainGlyphAdvance(engine, indexes.at(count - 1)));
         }
     }
     // The runs come left to right: where a word mixes directions (numbers in a right-to-left
@@ -265,10 +271,16 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         known = made;
         shared.insert(key, std::move(made));
     }
-    // Its faces numbered as this thread numbers them.
+    // Its faces numbered as this thread numbers them: each of its few faces looked up once.
+    std::array<int, kFacesRenumbered> slots;
+    const std::size_t renumbered = std::min(known->faces.size(), slots.size());
+    for (std::size_t k = 0; k < renumbered; ++k)
+        slots[k] = faceSlot(faces, known->faces[k]);
     std::vector<CachedGlyph> glyphs = known->glyphs;
-    for (CachedGlyph& glyph : glyphs)
-        glyph.face = faceSlot(faces, known->faces[std::size_t(glyph.face)]);
+    for (CachedGlyph& glyph : glyphs) {
+        const auto face = std::size_t(glyph.face);
+        glyph.face = face < renumbered ? slots[face] : faceSlot(faces, known->faces[face]);
+    }
     return words.insert(fontId, word, glyphs, known->width);
 }
 

@@ -17,6 +17,7 @@
 #include "io/pdf/paint/PaintedContent.h"
 
 #include "io/pdf/paint/GlyphNumbering.h"
+#include "text/fonts/SharedAdvances.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -286,17 +287,6 @@ QByteArray faceKey(const QFontEngine& engine)
     return key;
 }
 
-/// The advance the layout takes for a glyph of the engine: what the shaper asks the engine for.
-double glyphAdvance(const QFontEngine& engine, glyph_t glyph)
-{
-    QFixed advance;
-    QGlyphLayout layout;
-    layout.numGlyphs = 1;
-    layout.glyphs = &glyph;
-    layout.advances = &advance;
-    engine.recalcAdvances(&layout, {});
-    return advance.toReal();
-}
 
 } // namespace
 
@@ -436,7 +426,7 @@ void PageTextWriter::add(const QPointF& point, const QTextItem& textItem, const 
         if (glyph >= face.widths.size())
             face.widths.resize(std::max<size_t>(glyph + 1, 2 * face.widths.size()), -1);
         if (face.widths[glyph] < 0)
-            face.widths[glyph] = textWidth(glyphAdvance(*font, glyph), font->fontDef.pixelSize);
+            face.widths[glyph] = textWidth(qv::text::plainGlyphAdvance(*font, glyph), font->fontDef.pixelSize);
         d->pending[size_t(i)] = { d->positions[i].x.value(), d->positions[i].y.value(), quint16(glyph), 0 };
     }
     PendingTextItem pendingItem;
