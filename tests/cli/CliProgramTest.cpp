@@ -456,6 +456,28 @@ constexpr qint64 kOutOfMemoryRoom = 160LL * 1024 * 1024;
     return mapped > 0 && prlimit(pid_t(server.pid()), RLIMIT_AS, &limit, nullptr) == 0;
 }
 
+/// Makes the server's document four pages whose master holds a page-number frame, so that every
+/// page added lays out a story of its own; whether it could.
+[[maybe_unused]] bool makeFolioDocument(McpProgram& server)
+{
+    const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
+        { "height", 20 }, { "text", "Page {{page}}" } };
+    return !server.call("new_document", { { "pages", 4 } }).value("isError").toBool()
+        && !server.call("create_objects", { { "master", "A" }, { "objects", QJsonArray { folio } } })
+                .value("isError")
+                .toBool();
+}
+
+/// The operations of a batch of `steps` steps, each adding `count` pages.
+[[maybe_unused]] QJsonArray pageAdditions(int steps, int count)
+{
+    QJsonArray operations;
+    for (int i = 0; i < steps; ++i)
+        operations.append(QJsonObject {
+            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", count } } } });
+    return operations;
+}
+
 } // namespace
 
 // A text frame whose story's layout needs more memory than the process may map: the answer tells
@@ -493,22 +515,13 @@ TEST(CliProgram, ABatchRunningOutOfMemoryAnswersAToolErrorAndKeepsTheDocument)
     GTEST_SKIP() << "the sanitizer's allocator stops the process when memory runs out";
 #else
     McpProgram server;
-    ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
-    const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
-        { "height", 20 }, { "text", "Page {{page}}" } };
-    ASSERT_FALSE(server.call("create_objects", { { "master", "A" }, { "objects", QJsonArray { folio } } })
-                     .value("isError")
-                     .toBool());
+    ASSERT_TRUE(makeFolioDocument(server));
     ASSERT_EQ(McpProgram::answerOf(server.call("document_info", {})).value("page_count").toInt(), 4);
 
     // Far less room than the pages' layout takes, set on the server as it runs.
     ASSERT_TRUE(leaveRoom(server, kOutOfMemoryRoom));
 
-    QJsonArray operations;
-    for (int i = 0; i < 100; ++i)
-        operations.append(QJsonObject {
-            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
-    const QJsonObject failed = server.call("batch", { { "operations", operations } });
+    const QJsonObject failed = server.call("batch", { { "operations", pageAdditions(100, 9999) } });
     EXPECT_TRUE(failed.value("isError").toBool());
     const QString message = failed.value("content").toArray().at(0).toObject().value("text").toString();
     EXPECT_TRUE(message.startsWith("Step ")) << qPrintable(message);
@@ -550,19 +563,10 @@ TEST(CliProgram, MemoryRunningOutInsideQtFailsTheBatchAloneWhateverRoomIsLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.roomMiB << " MiB, " << c.steps << " steps");
         McpProgram server;
-        ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
-        const QJsonObject folio { { "type", "text_frame" }, { "x", 50 }, { "y", 740 }, { "width", 300 },
-            { "height", 20 }, { "text", "Page {{page}}" } };
-        ASSERT_FALSE(server.call("create_objects", { { "master", "A" }, { "objects", QJsonArray { folio } } })
-                         .value("isError")
-                         .toBool());
+        ASSERT_TRUE(makeFolioDocument(server));
         ASSERT_TRUE(leaveRoom(server, c.roomMiB * 1024 * 1024));
 
-        QJsonArray operations;
-        for (int i = 0; i < c.steps; ++i)
-            operations.append(QJsonObject {
-                { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", 9999 } } } });
-        const QJsonObject answer = server.call("batch", { { "operations", operations } });
+        const QJsonObject answer = server.call("batch", { { "operations", pageAdditions(c.steps, 9999) } });
         ASSERT_FALSE(answer.isEmpty()) << server.ending();
         const int pages = McpProgram::answerOf(server.call("document_info", {})).value("page_count").toInt();
         EXPECT_EQ(pages, answer.value("isError").toBool() ? 4 : 4 + 9999 * c.steps);
@@ -583,11 +587,8 @@ TEST(CliProgram, DocumentInfoOfALongDocumentDescribesOnlyThePagesItAnswers)
     constexpr int kPagesAStep = 9999;
     McpProgram server;
     ASSERT_FALSE(server.call("new_document", { { "pages", 4 } }).value("isError").toBool());
-    QJsonArray operations;
-    for (int i = 0; i < kSteps; ++i)
-        operations.append(QJsonObject {
-            { "tool", "pages" }, { "arguments", QJsonObject { { "op", "add" }, { "count", kPagesAStep } } } });
-    ASSERT_FALSE(server.call("batch", { { "operations", operations } }).value("isError").toBool());
+    ASSERT_FALSE(
+        server.call("batch", { { "operations", pageAdditions(kSteps, kPagesAStep) } }).value("isError").toBool());
     constexpr qint64 kRoom = 24LL * 1024 * 1024;
     ASSERT_TRUE(leaveRoom(server, kRoom));
 

@@ -1,5 +1,6 @@
 #include "core/FreedMemory.h"
 
+#include "ChildProcess.h"
 #include "MappedBytes.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,7 +68,7 @@ void* allocateAndWait(void*)
 
 /// Makes the threads under an address-space limit, the heaps fitted to it first, and exits
 /// with whether they made no more heaps than the limit leaves room for.
-[[noreturn]] void makeThreadsUnderALimit()
+[[maybe_unused]] [[noreturn]] void makeThreadsUnderALimit()
 {
     const qint64 before = qv::test::mappedBytes();
     const rlimit limit { rlim_t(before + kRoom), rlim_t(before + kRoom) };
@@ -102,13 +102,7 @@ TEST(FreedMemory, HeapsFitAnAddressSpaceLimit)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer has an allocator of its own";
 #else
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        makeThreadsUnderALimit();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kHeapsFit) << "1: more heaps than fit; 100: no limit; 101: no thread";
+    EXPECT_EQ(qv::test::exitCodeOfChild(makeThreadsUnderALimit), kHeapsFit)
+        << "1: more heaps than fit; 100: no limit; 101: no thread";
 #endif
 }

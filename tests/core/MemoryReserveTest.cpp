@@ -1,5 +1,6 @@
 #include "core/MemoryReserve.h"
 
+#include "ChildProcess.h"
 #include "MappedBytes.h"
 
 #include <QHash>
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using qv::core::MemoryReserve;
@@ -22,7 +22,7 @@ enum ChildExit { kGotTheReserve = 0, kArmFailed = 2, kLimitFailed = 3 };
 
 /// Grows a hash under an address-space limit until an insert was given the reserve: Qt's insert
 /// is noexcept, so without the reserve the process ends there.
-[[noreturn]] void growUntilTheReserveIsSpent()
+[[maybe_unused]] [[noreturn]] void growUntilTheReserveIsSpent()
 {
     if (!MemoryReserve::arm())
         _exit(kArmFailed);
@@ -46,14 +46,8 @@ TEST(MemoryReserve, AFailedAllocationInsideQtGetsTheReserveAndTheReserveSaysSo)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator takes the place of the program's";
 #else
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        growUntilTheReserveIsSpent();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), kGotTheReserve);
+    EXPECT_EQ(qv::test::exitCodeOfChild(growUntilTheReserveIsSpent), kGotTheReserve)
+        << "a negative code is the signal that ended the child";
 #endif
 }
 

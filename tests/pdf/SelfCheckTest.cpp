@@ -4,6 +4,7 @@
 #include "io/pdf/parser/FileReader.h"
 
 #include "../color/ColorTestSupport.h"
+#include "ChildProcess.h"
 #include "MappedBytes.h"
 #include "PdfTestSupport.h"
 
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qv::io;
@@ -316,9 +316,7 @@ TEST(SelfCheckTest, AFileThatFindsNoRoomToBeMappedFailsAsMemoryRunOut)
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.resize(kFileBytes));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int code = qv::test::exitCodeOfChild([&file] {
         const qint64 mapped = qv::test::mappedBytes();
         const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
         if (mapped <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
@@ -329,11 +327,8 @@ TEST(SelfCheckTest, AFileThatFindsNoRoomToBeMappedFailsAsMemoryRunOut)
             _exit(0);
         }
         _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: answered the file unreadable; 2: no limit could be set";
+    });
+    EXPECT_EQ(code, 0) << "1: answered the file unreadable; 2: no limit could be set";
 #endif
 }
 
