@@ -80,18 +80,20 @@ TEST(BucketedHashTest, GrowingPastItsBucketsKeepsEveryEntryAndLeavesCopiesAlone)
     constexpr int kCount = 40 * BucketedHash<int, int>::kMostPerBucket * 64;
     const BucketedHash<int, int> small = bucketedSquares(300);
     BucketedHash<int, int> grown = small;
+    // A square kept within an int: the same as the small table's below 300.
+    const auto square = [](int i) { return int(qint64(i) * i % 1000003); };
     for (int i = 300; i < kCount; ++i) {
         if (i % 2 == 0)
-            grown.insert(i, i * i);
+            grown.insert(i, square(i));
         else
-            grown[i] = i * i; // a subscript that spreads the buckets still writes the entry
+            grown[i] = square(i); // a subscript that spreads the buckets still writes the entry
     }
     EXPECT_EQ(small.size(), 300);
     EXPECT_FALSE(small.contains(300)) << "the copy's growth stays out of the original";
     EXPECT_EQ(grown.size(), kCount);
     EXPECT_EQ(sortedBucketKeys(grown).size(), kCount);
     for (const int key : { 0, 299, 300, kCount / 2, kCount - 1 })
-        EXPECT_EQ(grown.value(key, -1), key * key) << key;
+        EXPECT_EQ(grown.value(key, -1), square(key)) << key;
     EXPECT_FALSE(grown == small);
     EXPECT_EQ(grown.removeIf([](int key, int) { return key >= 300; }), kCount - 300);
     EXPECT_TRUE(grown == small) << "the same entries in more buckets";
