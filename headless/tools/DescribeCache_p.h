@@ -51,12 +51,10 @@ struct DescribeCache
         return fonts;
     }
 
-    /// The description of page `index` of `current` (by `describe`), made again only when the
-    /// pages, the masters or the settings the page layout reads differ from those it was made of.
-    /// Pages are described as far as they are asked for: an answer holds those that fit one
-    /// message, and a description of every page of a long document would cost its pages' size.
-    const QJsonObject& pageOf(
-        const qv::model::DocumentData& current, int index, const std::function<QJsonObject(int)>& describe)
+    /// Keeps the pages' descriptions made so far for `current` when its pages, masters and the
+    /// settings the page layout reads are those they were made of, else drops them; then pageAt()
+    /// describes the pages of `current`.
+    void startPagesOf(const qv::model::DocumentData& current)
     {
         const qv::model::DocumentSettings& settings = current.settings;
         if (!pagesKnown || !pageList.isSharedWith(current.pages) || !masterList.isSharedWith(current.masters)
@@ -71,6 +69,13 @@ struct DescribeCache
             startPageNumber = settings.startPageNumber;
             pagesKnown = true;
         }
+    }
+
+    /// The description of page `index` of the document startPagesOf() was given, by `describe`.
+    /// Pages are described as far as they are asked for: an answer holds those that fit one
+    /// message, and a description of every page of a long document would cost its pages' size.
+    const QJsonObject& pageAt(int index, const std::function<QJsonObject(int)>& describe)
+    {
         while (pages.size() <= index)
             pages.append(describe(int(pages.size())));
         return pages.at(index);
@@ -83,7 +88,7 @@ struct DescribeCache
     bool facingPages = false; ///< see `pageSize`
     bool allowShuffle = false; ///< see `pageSize`
     int startPageNumber = 0; ///< see `pageSize`
-    QList<QJsonObject> pages; ///< the first pages' descriptions, as far as `pageOf` was asked
+    QList<QJsonObject> pages; ///< the first pages' descriptions, as far as `pageAt` was asked
 
     bool fontsKnown = false; ///< `fonts` were found
     qv::model::RecordMap<qv::model::Story> fontStories; ///< the stories `fonts` were found in

@@ -552,8 +552,9 @@ HeadlessSession::Result HeadlessSession::describeDocument()
         layout.oversetStories = QSet<Id>(overset.cbegin(), overset.cend());
         AnswerLists lists;
         const auto describePage = [&snapshot](int index) { return pageToJson(*snapshot, index); };
+        m_describeCache->startPagesOf(*snapshot);
         const auto pageEntry = [&](int index) -> const QJsonObject& {
-            return m_describeCache->pageOf(*snapshot, index, describePage);
+            return m_describeCache->pageAt(index, describePage);
         };
         return documentContent(*snapshot, layout, m_describeCache->fontsOf(*snapshot), pageEntry, lists);
     });
