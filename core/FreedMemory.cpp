@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -18,6 +19,41 @@ void returnFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+namespace {
+
+/// Pages of the process's /proc/self/statm field `field` (0: mapped, 1: resident); 0 when it
+/// cannot be read.
+unsigned long statmPages(int field)
+{
+    FILE* const statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    unsigned long pages[2] = {};
+    const bool read = std::fscanf(statm, "%lu %lu", &pages[0], &pages[1]) == 2;
+    std::fclose(statm);
+    return read ? pages[field] : 0;
+}
+
+/// What statmPages gives in bytes.
+long long statmBytes(int field)
+{
+    return static_cast<long long>(statmPages(field)) * sysconf(_SC_PAGESIZE);
+}
+
+/// The resident bytes after the last return by returnFreedMemoryOnGrowth.
+std::atomic<long long> residentAfterReturn { 0 };
+
+} // namespace
+
+void returnFreedMemoryOnGrowth(long long growth)
+{
+    const long long resident = statmBytes(1);
+    if (resident <= 0 || resident - residentAfterReturn.load(std::memory_order_relaxed) < growth)
+        return;
+    returnFreedMemory();
+    residentAfterReturn.store(statmBytes(1), std::memory_order_relaxed);
 }
 
 namespace {
@@ -46,13 +82,7 @@ constexpr rlim_t kHeapShareOfLimit = 4;
 /// The address space the process maps now; 0 when it cannot be read.
 rlim_t mappedAddressSpace()
 {
-    FILE* const statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return 0;
-    unsigned long pages = 0;
-    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-    std::fclose(statm);
-    return read ? rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) : 0;
+    return rlim_t(statmBytes(0));
 }
 
 } // namespace

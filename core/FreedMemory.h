@@ -13,6 +13,12 @@ namespace qv::core {
 /// no way to. It takes a fraction of a millisecond.
 void returnFreedMemory();
 
+/// Hands freed memory back as returnFreedMemory does, once the process's resident memory has grown
+/// by `growth` bytes since this call last did: for a loop whose every round frees memory (painting
+/// an export's windows), where a return each round costs more than it gives back while the heaps
+/// hand back what they free by themselves (see boundFreedMemoryKept).
+void returnFreedMemoryOnGrowth(long long growth);
+
 /// Bounds the free memory at the end of each heap that freeing keeps resident rather than hands back,
 /// for work whose pool threads free large buffers again and again (painting a long export): glibc
 /// raises that bound with the largest buffer freed, up to 32 MiB, and returnFreedMemory cannot trim

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -104,5 +105,72 @@ TEST(FreedMemory, HeapsFitAnAddressSpaceLimit)
 #else
     EXPECT_EQ(qv::test::exitCodeOfChild(makeThreadsUnderALimit), kHeapsFit)
         << "1: more heaps than fit; 100: no limit; 101: no thread";
+#endif
+}
+
+namespace {
+
+/// Blocks a child frees between blocks it keeps, so that only a return hands their pages back.
+constexpr int kFreedBlocks = 1024;
+/// Each freed block's size: below the size the C library maps on its own, which freeing unmaps.
+constexpr size_t kFreedBlockBytes = 32 * 1024;
+/// What the freed blocks hold together (32 MiB).
+constexpr long long kFreedBytes = static_cast<long long>(kFreedBlocks) * kFreedBlockBytes;
+/// Exit codes of the child.
+enum GrowthChildExit { kReturnedAsAsked = 0, kReturnedTooSoon = 1, kNotReturned = 2, kReturnedAgain = 3 };
+
+/// The process's resident bytes, from /proc/self/statm.
+long long residentBytes()
+{
+    FILE* const statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages[2] = {};
+    const bool read = statm && std::fscanf(statm, "%lu %lu", &pages[0], &pages[1]) == 2;
+    if (statm)
+        std::fclose(statm);
+    return read ? static_cast<long long>(pages[1]) * sysconf(_SC_PAGESIZE) : 0;
+}
+
+/// Frees blocks touched between blocks kept, then returns them on growth as asked, and exits with
+/// whether the returns came exactly when the resident memory had grown by as much as asked.
+[[maybe_unused]] [[noreturn]] void freeAndReturnOnGrowth()
+{
+    std::vector<void*> freed(kFreedBlocks), kept(kFreedBlocks);
+    for (int i = 0; i < kFreedBlocks; ++i) {
+        freed[size_t(i)] = std::malloc(kFreedBlockBytes);
+        std::memset(freed[size_t(i)], 1, kFreedBlockBytes);
+        kept[size_t(i)] = std::malloc(16);
+    }
+    for (void* block : freed)
+        std::free(block);
+    const long long before = residentBytes();
+    qv::core::returnFreedMemoryOnGrowth(before + kFreedBytes);
+    if (residentBytes() < before - kFreedBytes / 2)
+        _exit(kReturnedTooSoon);
+    qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
+    const long long after = residentBytes();
+    if (after > before - kFreedBytes / 2)
+        _exit(kNotReturned);
+    // Nothing grew since: a second call returns nothing, which it shows by not trimming what a
+    // block freed now leaves.
+    void* again = std::malloc(kFreedBlockBytes);
+    std::memset(again, 1, kFreedBlockBytes);
+    std::free(again);
+    qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
+    for (void* block : kept)
+        std::free(block);
+    _exit(residentBytes() >= after ? kReturnedAsAsked : kReturnedAgain);
+}
+
+} // namespace
+
+// A loop that frees memory every round (painting an export's windows) hands it back once what it
+// piled up is worth a return, not every round, where each return cost a fifth of the painting.
+TEST(FreedMemory, ReturnedOnGrowthOnlyOnceTheResidentMemoryGrewByAsMuch)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer has an allocator of its own";
+#else
+    EXPECT_EQ(qv::test::exitCodeOfChild(freeAndReturnOnGrowth), kReturnedAsAsked)
+        << "1: returned before the growth; 2: not returned after it; 3: returned again without growth";
 #endif
 }

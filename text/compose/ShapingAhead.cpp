@@ -31,11 +31,6 @@ constexpr int kWindow = 32;
 /// its own (two keep ahead when they only shape).
 constexpr int kMaxHelpers = 8;
 
-/// Pool threads that let helpers break lines ahead too: on fewer, a helper that shapes and breaks
-/// a paragraph is most often still at work on the very one the composer asks for next, which then
-/// waits for it instead of breaking lines while the helpers shape.
-constexpr int kMinThreadsToBreak = 3;
-
 /// Words a helper's own word cache holds at most (see ShapeCache::maxWords), and a generation of
 /// its hyphenation answers: with eight helpers breaking a 1 000-page book ahead, caches of the
 /// usual size took its peak from 126 to 141 MB; these keep it near 128 MB, for about as many
@@ -101,16 +96,23 @@ struct ShapingAhead::Shared
         ShapeCache::forThread().maxWords = kHelperCachedWords;
         Hyphenator::limitThreadCache(kHelperHyphenationWords);
         for (;;) {
-            int i = next.load();
-            while (i < limit.load() && !next.compare_exchange_weak(i, i + 1)) { }
-            if (i < limit.load()) {
-                shape(i);
+            if (shapeNextQueued())
                 continue;
-            }
             helpers.fetch_sub(1);
             if (next.load() >= limit.load() || !enlist())
                 return;
         }
+    }
+    /// Takes the first queued slot below the limit and shapes it on the calling thread; false when
+    /// none is left.
+    bool shapeNextQueued()
+    {
+        int i = next.load();
+        while (i < limit.load() && !next.compare_exchange_weak(i, i + 1)) { }
+        if (i >= limit.load())
+            return false;
+        shape(i);
+        return true;
     }
     /// Counts one more helper when fewer than kMaxHelpers run; whether it was counted.
     bool enlist()
@@ -158,11 +160,6 @@ bool ShapingAhead::worthwhile(int paragraphs)
     return paragraphs >= kMinParagraphs && QThreadPool::globalInstance()->maxThreadCount() > 1;
 }
 
-bool ShapingAhead::breakingWorthwhile()
-{
-    return QThreadPool::globalInstance()->maxThreadCount() >= kMinThreadsToBreak;
-}
-
 void ShapingAhead::endHelperThreads()
 {
     helperPool().waitForDone();
@@ -206,6 +203,10 @@ AheadParagraph ShapingAhead::take(int paragraph)
     int expected = queued;
     if (slot.state.compare_exchange_strong(expected, dropped))
         return {};
+    // While a helper makes this one, the composer makes the next queued ones as a helper would,
+    // rather than wait: with two threads, the helper is most often still shaping and breaking the
+    // very paragraph asked for next, and the composer would wait out every one of them.
+    while (slot.state.load() == shaping && shared.shapeNextQueued()) { }
     std::unique_lock lock(shared.mutex);
     shared.changed.wait(lock, [&] { return slot.state.load() != shaping; });
     slot.state.store(dropped);

@@ -37,8 +37,6 @@ public:
 
     /// Whether shaping ahead can pay for a story of `paragraphs`: with helpers in the pool.
     static bool worthwhile(int paragraphs);
-    /// Whether breaking lines ahead too can pay: with enough threads in the pool (see the source).
-    static bool breakingWorthwhile();
     /// Waits for the helpers at work and ends the helpers' threads, whose word, hyphenation and
     /// font caches go with them; the next helpers start on fresh threads.
     static void endHelperThreads();
@@ -50,9 +48,9 @@ public:
     ShapingAhead(const ShapingAhead&) = delete;
     ShapingAhead& operator=(const ShapingAhead&) = delete;
 
-    /// What was made ahead for `paragraph`, waiting while it is being made; empty when it was
-    /// not started yet (the caller shapes it), not shaped ahead, or out of the range. Moves the
-    /// window on past `paragraph`.
+    /// What was made ahead for `paragraph`, making later queued paragraphs meanwhile while a helper
+    /// makes it; empty when it was not started yet (the caller shapes it), not shaped ahead, or out
+    /// of the range. Moves the window on past `paragraph`.
     AheadParagraph take(int paragraph);
 
 private:

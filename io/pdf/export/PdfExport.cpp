@@ -52,6 +52,9 @@ constexpr size_t kWindowsAheadOfThreads = 1;
 /// what its thread allocates while it paints (the 1 000-page book held 1.3 MiB more for each window
 /// more in flight).
 constexpr qint64 kPaintedWindowBytes = qint64(3) << 19;
+/// Resident memory the painting may gain before what its windows freed is handed back: a few
+/// windows' worth, where a return after every window cost a fifth of the painting on many cores.
+constexpr long long kPaintedMemoryBeforeReturn = 8LL << 20;
 
 /// A number in its shortest decimal form ("300", "150.5").
 QString shortestDecimal(double v)
@@ -359,10 +362,9 @@ std::optional<PdfExportResult> ExportRun::takeInWindow(pdf::PaintedWindow& windo
         for (pdf::TakenContent& page : window.pages)
             m_paintedPages.add(std::move(page), tables);
     }
-    // What painting a window frees lies between what the export keeps of it, where the system does
-    // not get it back by itself. Handed back after every window, it does not pile up, and a return
-    // costs little beside painting eight pages.
-    core::returnFreedMemory();
+    // What painting a window frees lies between what the export keeps of it, where heaps that
+    // keep freed memory (the desktop program's) do not hand it back: returned once it has piled up.
+    core::returnFreedMemoryOnGrowth(kPaintedMemoryBeforeReturn);
     report(double(end) / double(m_sheets.size()) * kPaintShare,
         QStringLiteral("Page %1").arg(m_sheets[end - 1].sheet.label));
     return std::nullopt;
