@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <utility>
+#include <vector>
 
 namespace qv::core {
 
@@ -47,14 +49,39 @@ private:
     OrderedWorker<Release> m_worker { &Releaser::freeOne, kBackgroundNiceness };
 };
 
+/// Set by leaveReleasesToExit.
+std::atomic<bool> releasesLeftToExit { false };
+
+/// What the main thread released once releases were left to the exit: held here, where it stays
+/// reachable to the end (a leak checker does not count it), and never freed.
+std::vector<const void*>& leftToExit()
+{
+    static std::vector<const void*> left;
+    return left;
+}
+
 } // namespace
 
 void runAwayFromMainThread(void (*release)(const void*), const void* object)
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown() || QThread::currentThread() != app->thread()
+    const bool onMainThread = app && QThread::currentThread() == app->thread();
+    if (onMainThread && releasesLeftToExit.load(std::memory_order_relaxed)) {
+        try {
+            leftToExit().push_back(object);
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room to keep it in: freed as before.
+        }
+    }
+    if (!onMainThread || QCoreApplication::closingDown()
         || !Releaser::instance().hand(Release { release, object }))
         release(object);
+}
+
+void leaveReleasesToExit()
+{
+    releasesLeftToExit.store(true, std::memory_order_relaxed);
 }
 
 void waitForReleases()

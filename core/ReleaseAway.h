@@ -21,6 +21,12 @@ inline constexpr std::size_t kMaxPendingReleases = 64;
 /// order handed; those freed at once past the bound go ahead of what still waits.
 void runAwayFromMainThread(void (*release)(const void*), const void* object);
 
+/// From now on what the main thread would hand to the release thread is kept instead, for the
+/// system to reclaim when the process exits: for a program that exits after its one job, whose
+/// last releases (a long document and its layout) took tens of milliseconds to free before the
+/// exit. Those already handed over are still freed. For good: nothing turns it off.
+void leaveReleasesToExit();
+
 /// Waits until everything handed to the release thread so far is freed. Never to be called from
 /// the release thread itself (from a release), which would wait for itself.
 void waitForReleases();

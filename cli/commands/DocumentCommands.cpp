@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "core/FreedMemory.h"
+#include "core/ReleaseAway.h"
 #include "vocabulary/OutputResolution.h"
 #include "vocabulary/PathArguments.h"
 
@@ -262,7 +263,11 @@ int cmdExport(QStringList args, ToolSession& session)
     // paint and free pages again and again, and each would keep its painting's peak resident. Not
     // for the long-lived programs, whose later large buffers would then be mapped anew each time.
     core::boundFreedMemoryKept();
-    return pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, ppi, pages);
+    const int exitCode
+        = pdf ? exportPdfFile(session, *pdf, preset, pages) : exportPngFiles(session, *png, ppi, pages);
+    // The document and its layout, let go as the program ends, are left to the system to reclaim.
+    core::leaveReleasesToExit();
+    return exitCode;
 }
 
 int cmdPreflight(QStringList args, ToolSession& session)

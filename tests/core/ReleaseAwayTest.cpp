@@ -6,6 +6,8 @@
 #include "core/ReleaseAway.h"
 #include "core/ThreadPriority.h"
 
+#include "ChildProcess.h"
+
 #include <QSemaphore>
 #include <QThread>
 
@@ -139,4 +141,24 @@ TEST(ReleaseAway, AReleaseThreadFallenBehindHoldsABoundedQueueFreedInOrder)
 }
 
 } // namespace
+// A program that exits after its one job leaves what it lets go last to the system: the main
+// thread's releases are kept from then on, freed neither there nor on the release thread, while
+// another thread's release still frees at once. In a child: the setting holds for good.
+TEST(ReleaseAway, ReleasesLeftToTheExitAreKeptWhereTheMainThreadLetsGo)
+{
+    const int exitCode = test::exitCodeOfChild([] {
+        leaveReleasesToExit();
+        std::atomic<QThread*> mainDestroyedOn { nullptr };
+        std::atomic<QThread*> otherDestroyedOn { nullptr };
+        std::shared_ptr<const Tracked> onMain = makeSharedReleasedAway<const Tracked>(&mainDestroyedOn);
+        std::shared_ptr<const Tracked> onOther = makeSharedReleasedAway<const Tracked>(&otherDestroyedOn);
+        onMain.reset();
+        std::thread([&] { onOther.reset(); }).join();
+        // Had it been handed over, it would be freed once this returns.
+        waitForReleases();
+        _exit(mainDestroyedOn.load() != nullptr ? 1 : otherDestroyedOn.load() == nullptr ? 2 : 0);
+    });
+    EXPECT_EQ(exitCode, 0) << "1: the main thread's release was freed; 2: another thread's was not";
+}
+
 } // namespace qv::core

@@ -565,7 +565,7 @@ TEST_F(ShapedAhead, OnAnotherThreadAsTheComposerShapes)
 
 TEST_F(ShapedAhead, ComposesAsShapingOnTheComposersThread)
 {
-    // Two pool threads shape ahead; four shape and break ahead.
+    // Two and four pool threads shape and break ahead.
     const auto alone = composedWith(1);
     for (const int threads : { 2, 4 }) {
         SCOPED_TRACE(threads);

@@ -83,7 +83,8 @@ TEST(ShapingAhead, TheComposerMakesLaterParagraphsWhileAHelperMakesTheOneItAsksF
     for (int i = 2; i < kParagraphs; ++i)
         ahead.take(i);
     EXPECT_NE(madeBy.threads[0], composer) << "the helper made the first";
-    EXPECT_EQ(madeBy.threads[1], composer) << "the composer made the second while the helper was at the first";
+    EXPECT_EQ(madeBy.threads[1], composer)
+        << "the composer made the second while the helper was at the first";
 }
 
 } // namespace

@@ -1318,7 +1318,8 @@ void Composer::composeParagraphs(int firstParagraph, Cursor& cursor, bool reuseT
         // A copy: the labels may be built again on this thread while the pool reads them.
         const QStringList labels = labelTexts;
         const int aheadColumn = cursor.column;
-        const bool breaking = aheadColumn >= 0 && aheadColumn < count && uniformFromColumn(uniformFrom, aheadColumn);
+        const bool breaking
+            = aheadColumn >= 0 && aheadColumn < count && uniformFromColumn(uniformFrom, aheadColumn);
         const QRectF aheadRect = breaking ? layout->columns.at(aheadColumn).rect : QRectF();
         Hyphenator* const hyphenator = context.hyphenator;
         ahead.emplace(firstComposed, paragraphs,

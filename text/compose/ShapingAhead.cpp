@@ -28,7 +28,7 @@ constexpr int kWindow = 32;
 /// times as long as the composer takes to set its lines again, so the composer of a 1 000-page
 /// book still waits for four, each busy the whole layout, and lays the book out in 0.65 to 0.7 s
 /// with eight instead of 0.75 to 0.85 s, for about 11 MiB more of word caches, each thread warming
-/// its own (two keep ahead when they only shape).
+/// its own.
 constexpr int kMaxHelpers = 8;
 
 /// Words a helper's own word cache holds at most (see ShapeCache::maxWords), and a generation of
