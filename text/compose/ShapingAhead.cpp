@@ -168,7 +168,9 @@ void ShapingAhead::endHelperThreads()
 ShapingAhead::ShapingAhead(int first, int count, Shaper shaper)
     : m_shared(std::make_shared<Shared>(first, count - first, std::move(shaper)))
 {
-    m_shared->maxHelpers = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kMaxHelpers);
+    // The composer is one of the threads at work: it makes paragraphs ahead itself while it waits
+    // (see take), and on two cores a second helper only took processor time from it.
+    m_shared->maxHelpers = std::clamp(QThreadPool::globalInstance()->maxThreadCount() - 1, 1, kMaxHelpers);
     moveWindow(0);
 }
 
