@@ -42,18 +42,27 @@ long long statmBytes(int field)
     return static_cast<long long>(statmPages(field)) * sysconf(_SC_PAGESIZE);
 }
 
-/// The resident bytes after the last return by returnFreedMemoryOnGrowth.
-std::atomic<long long> residentAfterReturn { 0 };
+/// The least resident bytes returnFreedMemoryOnGrowth saw since it last handed memory back, which
+/// the growth is counted from: what a later painting piles up after memory went by other ways (a
+/// document closed) counts from there, not from the higher mark of the last return.
+std::atomic<long long> residentBase { 0 };
 
 } // namespace
 
 void returnFreedMemoryOnGrowth(long long growth)
 {
     const long long resident = statmBytes(1);
-    if (resident <= 0 || resident - residentAfterReturn.load(std::memory_order_relaxed) < growth)
+    if (resident <= 0)
+        return;
+    const long long base = residentBase.load(std::memory_order_relaxed);
+    if (resident < base) {
+        residentBase.store(resident, std::memory_order_relaxed);
+        return;
+    }
+    if (resident - base < growth)
         return;
     returnFreedMemory();
-    residentAfterReturn.store(statmBytes(1), std::memory_order_relaxed);
+    residentBase.store(statmBytes(1), std::memory_order_relaxed);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -117,7 +118,14 @@ constexpr size_t kFreedBlockBytes = 32 * 1024;
 /// What the freed blocks hold together (32 MiB).
 constexpr long long kFreedBytes = static_cast<long long>(kFreedBlocks) * kFreedBlockBytes;
 /// Exit codes of the child.
-enum GrowthChildExit { kReturnedAsAsked = 0, kReturnedTooSoon = 1, kNotReturned = 2, kReturnedAgain = 3 };
+enum GrowthChildExit {
+    kReturnedAsAsked = 0,
+    kReturnedTooSoon = 1,
+    kNotReturned = 2,
+    kReturnedAgain = 3,
+    kNotReturnedAfterADrop = 4,
+    kNoMapping = 5
+};
 
 /// The process's resident bytes, from /proc/self/statm.
 long long residentBytes()
@@ -130,18 +138,31 @@ long long residentBytes()
     return read ? static_cast<long long>(pages[1]) * sysconf(_SC_PAGESIZE) : 0;
 }
 
+/// Touches kFreedBytes in blocks between small blocks it adds to `kept`, and frees them: only a
+/// return hands their pages back.
+void freeBetweenKept(std::vector<void*>& kept)
+{
+    std::vector<void*> freed(kFreedBlocks);
+    for (void*& block : freed) {
+        block = std::malloc(kFreedBlockBytes);
+        std::memset(block, 1, kFreedBlockBytes);
+        kept.push_back(std::malloc(16));
+    }
+    for (void* block : freed)
+        std::free(block);
+}
+
 /// Frees blocks touched between blocks kept, then returns them on growth as asked, and exits with
 /// whether the returns came exactly when the resident memory had grown by as much as asked.
 [[maybe_unused]] [[noreturn]] void freeAndReturnOnGrowth()
 {
-    std::vector<void*> freed(kFreedBlocks), kept(kFreedBlocks);
-    for (int i = 0; i < kFreedBlocks; ++i) {
-        freed[size_t(i)] = std::malloc(kFreedBlockBytes);
-        std::memset(freed[size_t(i)], 1, kFreedBlockBytes);
-        kept[size_t(i)] = std::malloc(16);
-    }
-    for (void* block : freed)
-        std::free(block);
+    // Memory that goes by other ways later (as a closed document's would).
+    void* const gone = mmap(nullptr, kFreedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (gone == MAP_FAILED)
+        _exit(kNoMapping);
+    std::memset(gone, 1, kFreedBytes);
+    std::vector<void*> kept;
+    freeBetweenKept(kept);
     const long long before = residentBytes();
     qv::core::returnFreedMemoryOnGrowth(before + kFreedBytes);
     if (residentBytes() < before - kFreedBytes / 2)
@@ -156,9 +177,19 @@ long long residentBytes()
     std::memset(again, 1, kFreedBlockBytes);
     std::free(again);
     qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
+    if (residentBytes() < after)
+        _exit(kReturnedAgain);
+    // Below where the last return left it, then grown back by as much again: the growth counts
+    // from the low point, not from the last return.
+    munmap(gone, kFreedBytes);
+    qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
+    freeBetweenKept(kept);
+    const long long grown = residentBytes();
+    qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
+    const bool returned = residentBytes() <= grown - kFreedBytes / 2;
     for (void* block : kept)
         std::free(block);
-    _exit(residentBytes() >= after ? kReturnedAsAsked : kReturnedAgain);
+    _exit(returned ? kReturnedAsAsked : kNotReturnedAfterADrop);
 }
 
 } // namespace
@@ -171,6 +202,7 @@ TEST(FreedMemory, ReturnedOnGrowthOnlyOnceTheResidentMemoryGrewByAsMuch)
     GTEST_SKIP() << "the sanitizer has an allocator of its own";
 #else
     EXPECT_EQ(qv::test::exitCodeOfChild(freeAndReturnOnGrowth), kReturnedAsAsked)
-        << "1: returned before the growth; 2: not returned after it; 3: returned again without growth";
+        << "1: returned before the growth; 2: not returned after it; 3: returned again without growth; "
+           "4: not returned after a drop and a growth; 5: no mapping";
 #endif
 }

@@ -9,11 +9,50 @@
 #include "services/newdocument/NewDocumentSpec.h"
 #include "ui/canvas/view/CanvasView.h"
 
+#include <QDockWidget>
+#include <QElapsedTimer>
+
 namespace {
 
 using qv::ui::test::grabWindow;
 using qv::ui::test::matchesPicture;
 using qv::ui::test::showForScreenshot;
+
+/// How long every dock must stay where it is before the window is taken as settled: a workspace's
+/// dock sizes are applied over rounds of resize events, and on a loaded machine the last of them
+/// came after the picture was taken (a dock's tab bar one pixel off).
+constexpr qint64 kDocksStillMs = 40;
+
+/// Where every dock of `window` is, in the window's coordinates.
+QList<QRect> dockGeometries(const QWidget& window)
+{
+    QList<QRect> geometries;
+    for (const QDockWidget* dock : window.findChildren<QDockWidget*>())
+        geometries.append(QRect(dock->mapTo(&window, QPoint()), dock->size()));
+    return geometries;
+}
+
+/// Processes events until no dock of `window` has moved or changed its size for kDocksStillMs, for
+/// at most `waitMs`; whether they settled.
+bool settleDocks(const QWidget& window, int waitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer still;
+    still.start();
+    QList<QRect> last = dockGeometries(window);
+    while (timer.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QList<QRect> now = dockGeometries(window);
+        if (now != last) {
+            last = std::move(now);
+            still.restart();
+        } else if (still.elapsed() >= kDocksStillMs) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class ScreenshotWorkspaces : public qv::test::DockTest
 {
@@ -29,8 +68,7 @@ TEST_F(ScreenshotWorkspaces, EachBuiltInWorkspaceArrangesItsDocks)
     ASSERT_TRUE(settlePreflight());
     for (const QString& name : qv::ui::MainWindow::builtInWorkspaces()) {
         window->switchWorkspace(name);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(settleDocks(*window, qv::test::kShellWaitMs));
         ASSERT_TRUE(qv::ui::test::settleCanvasTiles(
             *window->findChild<qv::ui::CanvasView*>(), *session(), qv::test::kShellWaitMs));
         QGuiApplication::sync();
