@@ -53,11 +53,12 @@ private:
 std::atomic<bool> releasesLeftToExit { false };
 
 /// What the main thread released once releases were left to the exit: held here, where it stays
-/// reachable to the end (a leak checker does not count it), and never freed.
+/// reachable to the end (a leak checker does not count it), and never freed. The list itself is
+/// never destroyed either, lest the exit free it before the leak checker looks.
 std::vector<const void*>& leftToExit()
 {
-    static std::vector<const void*> left;
-    return left;
+    static auto* const left = new std::vector<const void*>();
+    return *left;
 }
 
 } // namespace
