@@ -68,6 +68,26 @@ struct SignalLog
     QList<ChangeSet> changes;
 };
 
+/// A box of `rect` on `page` and `layer` at stacking place `z`, with a new id from `draft`.
+PageObject boxAt(Draft& draft, Id page, Id layer, qint64 z, const QRectF& rect)
+{
+    PageObject box = makeRectObject(ObjectKind::shape, rect);
+    box.id = draft.newId();
+    box.page = page;
+    box.layer = layer;
+    box.z = z;
+    return box;
+}
+
+/// Adds such a box to `doc` in an edit of its own; its id.
+Id addBoxAt(Document& doc, Id page, Id layer, qint64 z, const QRectF& rect)
+{
+    Id id = qv::core::kNoId;
+    runEdit(doc, QStringLiteral("Add"),
+        [&](Draft& draft) { id = draft.addObject(boxAt(draft, page, layer, z, rect))->id; });
+    return id;
+}
+
 /// A document with one text frame showing a story "Hello"; returns the frame and story ids.
 std::pair<Id, Id> addTextFrame(Document& doc, const QString& text = QStringLiteral("Hello"))
 {
@@ -296,18 +316,7 @@ TEST(DocumentTest, StackingAfterAnEditIsThatOfAFreshBuild)
     const QPointF onMasterPage = doc.data()->pageRect(masterPage).topLeft() + QPointF(10, 60);
     const Id masterItem = doc.addObject(makeRectObject(ObjectKind::shape, QRectF(onMasterPage, QSizeF(8, 8))), masterPage, false);
     Id overridden = qv::core::kNoId;
-    const auto addAt = [&](qint64 z, Id layer) {
-        Id id = qv::core::kNoId;
-        runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
-            PageObject box = makeRectObject(ObjectKind::shape, QRectF(0, 20, 8, 8));
-            box.id = draft.newId();
-            box.page = first;
-            box.layer = layer;
-            box.z = z;
-            id = draft.addObject(box)->id;
-        });
-        return id;
-    };
+    const auto addAt = [&](qint64 z, Id layer) { return addBoxAt(doc, first, layer, z, QRectF(0, 20, 8, 8)); };
     const Id lowestLayer = doc.data()->layers.first().id;
     const qint64 middleZ = doc.data()->object(boxes.at(2))->z;
     // An undo or a redo brings back a snapshot held before, with the order it had built; an edit
@@ -385,25 +394,11 @@ TEST(DocumentTest, APatchedStackOfThousandsStacksAsOneBuiltAfresh)
     const Id layer = doc.data()->layers.first().id;
     QList<Id> boxes;
     runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
-        for (int i = 0; i < kObjects; ++i) {
-            PageObject box = makeRectObject(ObjectKind::shape, QRectF(i % 100, i / 100, 8, 8));
-            box.id = draft.newId();
-            box.page = page;
-            box.layer = layer;
-            box.z = 2 * i; // leaves room between any two
-            boxes.append(draft.addObject(box)->id);
-        }
+        // Every other place left free between any two.
+        for (int i = 0; i < kObjects; ++i)
+            boxes.append(draft.addObject(boxAt(draft, page, layer, 2 * i, QRectF(i % 100, i / 100, 8, 8)))->id);
     });
-    const auto addAt = [&](qint64 z) {
-        runEdit(doc, QStringLiteral("Add"), [&](Draft& draft) {
-            PageObject box = makeRectObject(ObjectKind::shape, QRectF(0, 0, 8, 8));
-            box.id = draft.newId();
-            box.page = page;
-            box.layer = layer;
-            box.z = z;
-            draft.addObject(box);
-        });
-    };
+    const auto addAt = [&](qint64 z) { addBoxAt(doc, page, layer, z, QRectF(0, 0, 8, 8)); };
     const struct
     {
         const char* name;
