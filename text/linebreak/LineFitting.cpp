@@ -66,6 +66,23 @@ void takeStage(double range, double amount, double& value, double& left, double 
     }
 }
 
+/// Where a letter of a line goes: its advance, and how far into it its glyphs start.
+struct LetterPlace
+{
+    double advance = 0;
+    double lead = 0;
+};
+
+/// The place of letter `item` of variant `v` at glyph scale `scale` and letter spacing
+/// `letterSpacing`: the spacing after it, unless it ends its line (`lastOfLine`) and the line's end
+/// is not letter-spaced, lies in the direction its word runs.
+Q_ALWAYS_INLINE LetterPlace letterPlace(const ShapedItem& item, const Variant& v, double scale,
+    double letterSpacing, bool lastOfLine, bool lastLetterSpaced)
+{
+    const double letter = lastOfLine && !lastLetterSpaced ? 0 : letterSpacing * v.spaceWidth;
+    return { scale * item.width + letter, item.bidiLevel & 1 ? letter : 0 };
+}
+
 /// Whether two doubles are the same value down to the sign of zero.
 bool sameBits(double a, double b)
 {
@@ -422,11 +439,10 @@ int LineBreaker::placePlainItems(int a, int e, const BreakPoint& b, const LineSp
             break;
         double advance = 0, glyphScale = 1, lead = 0;
         if (item.kind == ItemKind::text) {
-            // The spacing after a letter lies in the direction its word runs.
-            const double letter = k == e - 1 && !lastLetterSpaced ? 0 : letterSpacing * v.spaceWidth;
+            const LetterPlace place = letterPlace(item, v, scale, letterSpacing, k == e - 1, lastLetterSpaced);
             glyphScale = scale;
-            advance = scale * item.width + letter;
-            lead = item.bidiLevel & 1 ? letter : 0;
+            advance = place.advance;
+            lead = place.lead;
         } else if (item.kind == ItemKind::space || item.kind == ItemKind::noBreakSpace) {
             advance = item.width * word;
         } else {
@@ -465,9 +481,9 @@ void LineBreaker::placeContent(int a, int e, const BreakPoint& b, const LineSegm
             } else {
                 const double scale = adjusted ? spacing.glyph : glyphDesired;
                 const double letterSpacing = adjusted ? spacing.letter : letterDesired;
-                const double letter = i == e - 1 && b.endWidth == 0 ? 0 : letterSpacing * v.spaceWidth;
-                // The spacing after a letter lies in the direction its word runs.
-                placeItem(i, scale * item.width + letter, scale, item.bidiLevel & 1 ? letter : 0);
+                const LetterPlace place
+                    = letterPlace(item, v, scale, letterSpacing, i == e - 1, b.endWidth != 0);
+                placeItem(i, place.advance, scale, place.lead);
             }
             break;
         case ItemKind::space:
