@@ -186,8 +186,8 @@ QList<BlockTable> placeBlockTables(Composer& composer, const BlockParagraph& par
             rows.append(r);
         // Overset cells of tables nested deeper count as they do for placed tables.
         placed.overset = placed.layout.oversetBlocks;
-        placed.slice = buildTableSlice(composer, placed.layout, 0, x, top, rows, qv::core::sizedList<bool>(rows.size(), false),
-            false, false, &placed.overset);
+        placed.slice = buildTableSlice(composer, placed.layout, 0, x, top, rows,
+            qv::core::sizedList<bool>(rows.size(), false), false, false, &placed.overset);
         newBottoms.append(TableBottom { j + 1, placed.slice.rect.bottom(), table->spaceAfter });
         placedTables.append(std::move(placed));
     }
