@@ -8,7 +8,6 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,9 +71,7 @@ void* allocateAndWait(void*)
 /// with whether they made no more heaps than the limit leaves room for.
 [[maybe_unused]] [[noreturn]] void makeThreadsUnderALimit()
 {
-    const qint64 before = qv::test::mappedBytes();
-    const rlimit limit { rlim_t(before + kRoom), rlim_t(before + kRoom) };
-    if (before <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!qv::test::limitAddressSpaceTo(kRoom))
         _exit(kNoLimit);
     qv::core::fitHeapsToAddressSpace();
     const int heapsBefore = heapCount();

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using qv::core::MemoryReserve;
@@ -26,9 +25,7 @@ enum ChildExit { kGotTheReserve = 0, kArmFailed = 2, kLimitFailed = 3 };
 {
     if (!MemoryReserve::arm())
         _exit(kArmFailed);
-    const qint64 mapped = qv::test::mappedBytes();
-    const rlimit limit { rlim_t(mapped + kChildRoom), rlim_t(mapped + kChildRoom) };
-    if (mapped <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+    if (!qv::test::limitAddressSpaceTo(kChildRoom))
         _exit(kLimitFailed);
     QHash<qint64, qint64> grown;
     for (qint64 i = 0; !MemoryReserve::isSpent(); ++i)

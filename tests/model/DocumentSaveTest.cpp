@@ -22,7 +22,6 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,8 +250,7 @@ TEST(DocumentSaveTest, RunningOutOfMemoryFailsEveryWriteAndKeepsTheOldFile)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const rlimit limit { rlim_t(qv::test::mappedBytes() + kRoom), rlim_t(qv::test::mappedBytes() + kRoom) };
-        setrlimit(RLIMIT_AS, &limit);
+        qv::test::limitAddressSpaceTo(kRoom);
         // The in-memory writers fail as the save does, where they took the process down before.
         const QString message = QStringLiteral("There is not enough memory to save the document.");
         const bool saved = doc.saveFile(path);

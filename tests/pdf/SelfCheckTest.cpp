@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qv::io;
@@ -317,9 +316,7 @@ TEST(SelfCheckTest, AFileThatFindsNoRoomToBeMappedFailsAsMemoryRunOut)
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.resize(kFileBytes));
     const int code = qv::test::exitCodeOfChild([&file] {
-        const qint64 mapped = qv::test::mappedBytes();
-        const rlimit limit { rlim_t(mapped + kRoom), rlim_t(mapped + kRoom) };
-        if (mapped <= 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!qv::test::limitAddressSpaceTo(kRoom))
             _exit(2);
         try {
             checkPdfFile(int(file.handle()), kFileBytes, PdfStandard::None);
