@@ -4,6 +4,7 @@
 // (qpdf, ghostscript, poppler) that make, check and render PDFs in a temporary folder.
 
 #include "io/pdf/objects/Document.h"
+#include "io/pdf/objects/StreamSpill.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -37,11 +38,14 @@ inline std::set<int> openDescriptors()
 }
 
 /// Runs `make`, then puts a write-only /dev/null in the place of each file without a name it opened
-/// (a spill): what is stored there is taken, nothing is read back. False when `make` opened none.
+/// (a spill): what is stored there is taken, nothing is read back. The spills it makes write each
+/// store at once, so that none is read back from memory. False when `make` opened none.
 inline bool makeNewSpillsUnreadable(const std::function<void()>& make)
 {
     const std::set<int> before = openDescriptors();
+    const qint64 gathered = qv::io::pdf::StreamSpill::setWriteBlockBytes(0);
     make();
+    qv::io::pdf::StreamSpill::setWriteBlockBytes(gathered);
     bool replaced = false;
     for (const int fd : openDescriptors()) {
         const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +30,15 @@ int unnamedFile(const QString& folder)
     return named;
 }
 
+/// What new spills gather before they write.
+std::atomic<qint64> g_writeBlockBytes = StreamSpill::kWriteBlockBytes;
+
 } // namespace
+
+qint64 StreamSpill::setWriteBlockBytes(qint64 bytes)
+{
+    return g_writeBlockBytes.exchange(std::max<qint64>(0, bytes));
+}
 
 StreamSpill::~StreamSpill()
 {
@@ -41,38 +51,103 @@ std::shared_ptr<StreamSpill> StreamSpill::create()
     const int fd = unnamedFile(QDir::tempPath());
     if (fd < 0)
         return nullptr;
+    return onFile(fd);
+}
+
+std::shared_ptr<StreamSpill> StreamSpill::onFile(int fd)
+{
     auto spill = std::make_shared<StreamSpill>();
     spill->m_fd = fd;
+    spill->m_writeBlock = g_writeBlockBytes.load();
     return spill;
 }
 
 std::optional<SpilledStream> StreamSpill::store(const QByteArray& bytes)
 {
     const qint64 size = bytes.size();
-    // Each store has its own range, so stores on several threads never meet.
-    const qint64 offset = m_end.fetch_add(size);
-    for (qint64 written = 0; written < size;) {
-        const ssize_t n = ::pwrite(m_fd, bytes.constData() + written, size_t(size - written), offset + written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt; // the range stays unused
-        written += n;
+    const std::lock_guard lock(m_mutex);
+    if (m_writeFailed)
+        return std::nullopt;
+    if (qint64(m_pending.size()) + size > m_writeBlock && !flushPending())
+        return std::nullopt;
+    const qint64 offset = m_end;
+    if (size >= m_writeBlock) {
+        // A large store goes to the file at once, after the pending bytes that come before it.
+        for (qint64 written = 0; written < size;) {
+            const ssize_t n = ::pwrite(m_fd, bytes.constData() + written, size_t(size - written), offset + written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return std::nullopt; // nothing is taken and the end stays
+            written += n;
+        }
+        m_written = m_end = offset + size;
+    } else {
+        m_pending.append(bytes);
+        m_end = offset + size;
     }
     return SpilledStream { shared_from_this(), offset, size };
 }
 
-bool StreamSpill::read(const SpilledStream& where, QByteArray* out) const
+bool StreamSpill::flushPending()
 {
-    out->resize(qsizetype(where.size));
-    for (qint64 done = 0; done < where.size;) {
-        const ssize_t n = ::pread(m_fd, out->data() + done, size_t(where.size - done), where.offset + done);
+    const qint64 size = m_pending.size();
+    for (qint64 written = 0; written < size;) {
+        const ssize_t n = ::pwrite(m_fd, m_pending.constData() + written, size_t(size - written), m_written + written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_writeFailed = true;
+            return false;
+        }
+        written += n;
+    }
+    m_written += size;
+    m_pending.clear();
+    return true;
+}
+
+bool StreamSpill::readFile(qint64 offset, qint64 size, char* to) const
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(m_fd, to + done, size_t(size - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         done += n;
     }
+    return true;
+}
+
+bool StreamSpill::read(const SpilledStream& where, QByteArray* out) const
+{
+    /// Reads this small are served from the block around them, one system call for many.
+    static constexpr qint64 kSmallRead = kReadBlockBytes / 4;
+    out->resize(qsizetype(where.size));
+    std::unique_lock lock(m_mutex);
+    if (where.offset < 0 || where.size < 0 || where.offset + where.size > m_end)
+        return false;
+    if (where.offset >= m_written) {
+        // Stores stay whole: one still pending lies wholly among the pending bytes.
+        std::memcpy(out->data(), m_pending.constData() + (where.offset - m_written), size_t(where.size));
+        return true;
+    }
+    if (where.size > kSmallRead) {
+        lock.unlock();
+        return readFile(where.offset, where.size, out->data());
+    }
+    const bool inBlock = m_readOffset >= 0 && where.offset >= m_readOffset
+        && where.offset + where.size <= m_readOffset + qint64(m_readBlock.size());
+    if (!inBlock) {
+        const qint64 blockSize = std::min(kReadBlockBytes, m_written - where.offset);
+        m_readBlock.resize(qsizetype(blockSize));
+        m_readOffset = -1;
+        if (!readFile(where.offset, blockSize, m_readBlock.data()))
+            return false;
+        m_readOffset = where.offset;
+    }
+    std::memcpy(out->data(), m_readBlock.constData() + (where.offset - m_readOffset), size_t(where.size));
     return true;
 }
 
