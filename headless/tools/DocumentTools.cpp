@@ -174,7 +174,9 @@ HeadlessSession::Result HeadlessSession::openDocument(const QJsonObject& args)
     m_session->setActiveDocument(opened);
     dropDocument(previous);
 
-    Result answer = describeDocument();
+    // A one-shot command reads only the notice and the warnings: the description, a walk over the
+    // whole document and its layout, would be built for nothing.
+    Result answer = m_oneShot ? Result::success() : describeDocument();
     if (!answer.ok())
         return answer;
     if (!result.message.isEmpty())
