@@ -144,7 +144,8 @@ TEST(SerializerTest, StreamLengthKeepsItsPlaceOrComesLast)
     withLength.set("Filter", Value::name("FlateDecode"));
     Value withoutLength = Value::dictionary();
     withoutLength.set("Subtype", Value::name("XML"));
-    const int a = doc.add(withLength, qv::io::pdf::flateCompress("abc"), true);
+    const QByteArray deflated = qv::io::pdf::flateCompress("abc");
+    const int a = doc.add(withLength, deflated, true);
     const int b = doc.add(withoutLength, "xyz", true);
     const int empty = doc.add(Value::dictionary(), {}, true);
     Value catalog = Value::dictionary();
@@ -153,7 +154,9 @@ TEST(SerializerTest, StreamLengthKeepsItsPlaceOrComesLast)
     doc.trailer = Value::dictionary();
     doc.trailer.set("Root", Value::reference(doc.add(catalog)));
     const QByteArray written = doc.write("1.7", 0, {}, {});
-    EXPECT_TRUE(written.contains("1 0 obj\n<<\n/Length 11\n/Filter /FlateDecode\n>>\nstream\n"));
+    const QByteArray header = "1 0 obj\n<<\n/Length " + QByteArray::number(deflated.size())
+        + "\n/Filter /FlateDecode\n>>\nstream\n";
+    EXPECT_TRUE(written.contains(header));
     EXPECT_TRUE(written.contains("2 0 obj\n<<\n/Subtype /XML\n/Length 3\n>>\nstream\nxyz\nendstream"));
     EXPECT_TRUE(written.contains("3 0 obj\n<<\n/Length 0\n>>\nstream\n\nendstream"));
 }

@@ -3,7 +3,7 @@
 #include "io/Inflate.h"
 #include "io/pdf/objects/ObjectNumberSet.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <iterator>
@@ -13,39 +13,40 @@ namespace qv::io::pdf {
 
 namespace {
 
-/// zlib's level for every stream the export deflates. Measured on the 1 000-page book (two cores,
-/// the export after its layout): level 6 took 1.50 to 1.66 s for a file of 5.88 MiB, level 4 0.79 to
-/// 1.30 s for 6.16 MiB, levels 2 and 1 no faster than 4 for 6.76 and 7.01 MiB: 4 is where the time
-/// stops falling and the file has grown by a twentieth.
+/// libdeflate's level for every stream the export deflates. Measured on the content streams of the
+/// 200-page book (4.8 MiB before deflating, one thread): zlib at its level 4 (the level before) made
+/// 1.17 MB in 56 ms and at 6 1.11 MB in 105 ms; libdeflate at 3 1.17 MB in 25 ms, at 4 1.16 MB in 27
+/// ms, at 5 1.12 MB in 33 ms. The whole export of the 1 000-page book on two cores: zlib's 4 1.21 s
+/// for 6.46 MB, libdeflate's 5 1.16 s for 6.20 MB, its 4 1.14 s for 6.42 MB: 4, the quickest whose
+/// files are no larger than before.
 constexpr int kFlateLevel = 4;
 
-/// A deflater kept by each thread and reset for every stream: making one allocates over 256 KiB,
-/// which a long export would otherwise map and unmap again for every page it deflates.
+/// A compressor kept by each thread for every stream it deflates: making one allocates some
+/// hundred KiB, which a long export would otherwise map and unmap again for every page.
 class ThreadDeflater
 {
 public:
-    ThreadDeflater() { m_ready = deflateInit(&m_stream, kFlateLevel) == Z_OK; }
+    ThreadDeflater() : m_compressor(libdeflate_alloc_compressor(kFlateLevel)) { }
     ~ThreadDeflater()
     {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
     }
     ThreadDeflater(const ThreadDeflater&) = delete;
     ThreadDeflater& operator=(const ThreadDeflater&) = delete;
 
-    /// The bytes as one zlib stream; empty when zlib fails (out of memory).
+    /// The bytes as one zlib stream; empty when there is no memory for the compressor or its output.
     QByteArray deflate(const QByteArray& data)
     {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        if (!m_compressor)
             return {};
-        QByteArray out(qsizetype(deflateBound(&m_stream, uLong(data.size()))), Qt::Uninitialized);
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        m_stream.avail_in = uInt(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_stream.avail_out = uInt(out.size());
-        if (::deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+        const size_t bound = libdeflate_zlib_compress_bound(m_compressor, size_t(data.size()));
+        QByteArray out(qsizetype(bound), Qt::Uninitialized);
+        const size_t written
+            = libdeflate_zlib_compress(m_compressor, data.constData(), size_t(data.size()), out.data(), bound);
+        if (written == 0)
             return {};
-        out.truncate(qsizetype(m_stream.total_out));
+        out.truncate(qsizetype(written));
         // Copied out at its size: the bound leaves room for data that does not compress, kept for as
         // long as the stream lives.
         out.squeeze();
@@ -53,8 +54,7 @@ public:
     }
 
 private:
-    z_stream m_stream {};
-    bool m_ready = false;
+    libdeflate_compressor* m_compressor = nullptr;
 };
 
 std::vector<int> referencesIn(const Value& array)
