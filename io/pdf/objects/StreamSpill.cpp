@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -124,10 +125,12 @@ bool StreamSpill::read(const SpilledStream& where, QByteArray* out) const
 {
     /// Reads this small are served from the block around them, one system call for many.
     static constexpr qint64 kSmallRead = kReadBlockBytes / 4;
-    out->resize(qsizetype(where.size));
     std::unique_lock lock(m_mutex);
     if (where.offset < 0 || where.size < 0 || where.offset + where.size > m_end)
         return false;
+    out->resize(qsizetype(where.size));
+    if (where.size == 0)
+        return true;
     if (where.offset >= m_written) {
         // Stores stay whole: one still pending lies wholly among the pending bytes.
         std::memcpy(out->data(), m_pending.constData() + (where.offset - m_written), size_t(where.size));

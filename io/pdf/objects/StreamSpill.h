@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,7 +66,7 @@ private:
     QByteArray m_pending; ///< stored bytes not yet written
     bool m_writeFailed = false; ///< the pending bytes could not be written: they stay in memory
     mutable qint64 m_readOffset = -1; ///< where the block last read from the file starts
-    mutable QByteArray m_readBlock;
+    mutable QByteArray m_readBlock; ///< the bytes of the file from there
 };
 
 } // namespace qv::io::pdf
