@@ -52,6 +52,9 @@ TEST(StreamSpill, GivesBackWhatItTookWhetherPendingWrittenOrReadAround)
     beyond.offset += 1;
     QByteArray none;
     EXPECT_FALSE(spill->read(beyond, &none));
+    SpilledStream negative = stored.front().first;
+    negative.size = -1;
+    EXPECT_FALSE(spill->read(negative, &none));
 }
 
 TEST(StreamSpill, StoresFromSeveralThreadsKeepTheirOwnBytes)
