@@ -37,6 +37,17 @@ constexpr int kMaxHelpers = 8;
 /// instructions (the words come from those all threads share, the answers cost a pattern walk).
 constexpr std::size_t kHelperCachedWords = 2048;
 constexpr std::size_t kHelperHyphenationWords = 512;
+/// A generation of hyphenation answers all helpers together hold: where few run (a lone helper on
+/// two cores breaks half the book), each keeps more of them. With one helper, 512 answers made it
+/// walk the patterns again for most words: 47 M more instructions than one thread for the 200-page
+/// book, 1 to 2 % of its export on two cores; 4 096 of them cost 1 MiB.
+constexpr std::size_t kHelpersHyphenationWords = 4096;
+
+/// A generation of hyphenation answers for each of `helpers` helpers.
+std::size_t helperHyphenationWords(int helpers)
+{
+    return std::max(kHelperHyphenationWords, kHelpersHyphenationWords / std::size_t(std::max(1, helpers)));
+}
 
 /// States of a paragraph's slot.
 enum SlotState : int {
@@ -94,7 +105,7 @@ struct ShapingAhead::Shared
         // The words of a helper's paragraphs come from those every thread shares once one thread
         // shaped them: a helper keeps few of its own, lest each hold a copy of the book's words.
         ShapeCache::forThread().maxWords = kHelperCachedWords;
-        Hyphenator::limitThreadCache(kHelperHyphenationWords);
+        Hyphenator::limitThreadCache(helperHyphenationWords(maxHelpers));
         for (;;) {
             if (shapeNextQueued())
                 continue;
