@@ -16,6 +16,10 @@ bool waitProcessingEvents(int msecs, const std::function<bool()>& done)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, kWaitEventSliceMs);
+        // Asked again before the pause: the events just processed are what most often completes
+        // a wait (a background result posted back), which would otherwise wait one pause more.
+        if (done())
+            return true;
         QThread::msleep(kWaitSleepMs);
     }
 }

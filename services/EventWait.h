@@ -15,7 +15,7 @@ inline constexpr int kWaitSleepMs = 1;
 /// Processes the calling thread's pending events in rounds of at most kWaitEventSliceMs, each
 /// followed by a kWaitSleepMs pause, until `done()` answers true or `msecs` have passed (below
 /// 0: no deadline). True when done; `done` is asked before the deadline, so a wait of 0 on a
-/// condition that already holds succeeds.
+/// condition that already holds succeeds, and after each round's events, before its pause.
 bool waitProcessingEvents(int msecs, const std::function<bool()>& done);
 
 } // namespace qv::services
