@@ -247,8 +247,34 @@ bool AtomicSaveFile::write(const char* data, qint64 size)
     return true;
 }
 
+void AtomicSaveFile::startFlush()
+{
+    if (m_fd < 0 || m_writeError != 0 || m_flush.valid())
+        return;
+    const int fd = m_fd;
+    try {
+        m_flush = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+        m_flushedSize = m_size;
+    } catch (...) {
+        // No thread to flush on (out of memory or of threads): the commit flushes.
+        m_flush = {};
+    }
+}
+
+int AtomicSaveFile::finishFlush()
+{
+    if (!m_flush.valid())
+        return -1;
+    const int reason = m_flush.get();
+    if (reason != 0)
+        return reason;
+    return m_flushedSize == m_size ? 0 : -1;
+}
+
 void AtomicSaveFile::discard()
 {
+    // The descriptor stays open until a flush started on it has ended.
+    finishFlush();
     if (m_fd < 0)
         return;
     if (!m_name.isEmpty())
@@ -263,7 +289,10 @@ bool AtomicSaveFile::commit(QString* error)
     if (m_fd < 0)
         return failWith(error, qt_error_string(m_writeError != 0 ? m_writeError : EBADF));
     int reason = m_writeError;
-    if (reason == 0 && ::fsync(m_fd) != 0)
+    const int flushed = finishFlush();
+    if (reason == 0 && flushed > 0)
+        reason = flushed;
+    else if (reason == 0 && flushed < 0 && ::fsync(m_fd) != 0)
         reason = errno;
     if (reason != 0) {
         discard();

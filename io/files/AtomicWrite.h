@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <future>
 
 #include <sys/types.h>
 
@@ -78,6 +79,11 @@ public:
     qint64 size() const { return m_size; }
     /// A descriptor of the new file open for reading (with pread), -1 when none is open.
     int descriptor() const { return m_fd; }
+    /// Starts flushing what was written so far to disk on a thread of its own, for the commit to
+    /// wait for: a writer with more to do before its commit (an export reading its file back to
+    /// check it) has the disk and its own work go on at once. What is written after it, the commit
+    /// flushes itself; where no thread can be started, the commit flushes everything.
+    void startFlush();
     /// Flushes the file to disk and puts it in place: false, with the reason in `error`, after a
     /// failed write, on a cancel seen by then (with the reason "The write was cancelled.") or when it
     /// cannot be put in place; the old file then stays untouched and the new one is removed.
@@ -94,7 +100,12 @@ private:
     AtomicWriteOptions m_options;
     qint64 m_size = 0;
     int m_writeError = 0; ///< errno of the first failed write; 0 while none failed
+    std::future<int> m_flush; ///< a flush startFlush started: 0, or the errno it failed with
+    qint64 m_flushedSize = -1; ///< the bytes written when it started
 
+    /// Waits for a flush startFlush started: 0 when it flushed every byte written, the errno it
+    /// failed with, or -1 when none was started or bytes were written after it.
+    int finishFlush();
     bool putInPlace(QString* error);
     bool moveToNamedCopy();
 };

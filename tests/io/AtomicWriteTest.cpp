@@ -191,6 +191,35 @@ TEST(AtomicSaveFile, PartsWrittenCanBeReadBackAndAreInPlaceOnlyOnceCommitted)
     EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
 }
 
+TEST(AtomicSaveFile, AFlushStartedEarlyKeepsWhatFollowsItAndLeavesNothingWhenDiscarded)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.pdf"));
+    const QByteArray first(200000, 'a');
+    const QByteArray later = "written while the flush ran";
+    QString error;
+    {
+        // Bytes written after the flush started are flushed by the commit and put in place too.
+        AtomicSaveFile file;
+        ASSERT_TRUE(file.open(path, {}, &error)) << qPrintable(error);
+        ASSERT_TRUE(file.write(first));
+        file.startFlush();
+        file.startFlush(); // a second start while one runs changes nothing
+        ASSERT_TRUE(file.write(later));
+        ASSERT_TRUE(file.commit(&error)) << qPrintable(error);
+    }
+    EXPECT_EQ(bytesOfFile(path), first + later);
+    {
+        // Discarded while its flush may still run: the old file stays, the new one goes.
+        AtomicSaveFile file;
+        ASSERT_TRUE(file.open(path, {}, &error));
+        ASSERT_TRUE(file.write("replacement"));
+        file.startFlush();
+    }
+    EXPECT_EQ(bytesOfFile(path), first + later);
+    EXPECT_EQ(everythingIn(dir.path()), QStringList { QStringLiteral("book.pdf") });
+}
+
 TEST(AtomicWrite, AFileTheUserMayNotWriteIsLeftAlone)
 {
     if (::geteuid() == 0)

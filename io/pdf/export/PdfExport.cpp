@@ -207,6 +207,9 @@ std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArra
         finished = pdf::finishPdfTo(std::move(m_paintedFiles), finishInput(), sink, size, &error, &m_result.warnings);
         if (!finished && file->failed())
             file->commit(&error); // refused for the failed write, whose reason it names
+        // To disk while the self-check reads the file back, rather than after it.
+        if (finished)
+            file->startFlush();
     } else {
         *bytes = pdf::finishPdf(std::move(m_paintedFiles), finishInput(), &error, &m_result.warnings);
         finished = !bytes->isEmpty();
