@@ -2,10 +2,13 @@
 
 #include <QtEndian>
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace qv::io {
 
@@ -481,7 +484,79 @@ InflateResult inflate(const char* data, qint64 length, qint64 maxOutput, qint64 
     return inflater.result();
 }
 
+namespace {
+
+/// Output room the quick decoder tries first, as a multiple of the input: content streams and
+/// text shrink to a fifth or a quarter; a stream that needs more is tried again in twice the room.
+constexpr qint64 kFirstRoomPerInput = 8;
+/// Output room the quick decoder tries first at least.
+constexpr qint64 kLeastFirstRoom = 64 * 1024;
+
+/// A libdeflate decompressor kept by each thread for the zlib streams it decodes.
+class ThreadDecompressor
+{
+public:
+    ThreadDecompressor() : m_decompressor(libdeflate_alloc_decompressor()) { }
+    ~ThreadDecompressor()
+    {
+        if (m_decompressor)
+            libdeflate_free_decompressor(m_decompressor);
+    }
+    ThreadDecompressor(const ThreadDecompressor&) = delete;
+    ThreadDecompressor& operator=(const ThreadDecompressor&) = delete;
+
+    /// The whole stream decoded, in output room growing up to `maxOutput`; none when it is not
+    /// decoded whole within that room (damaged, too large, no memory), for the stepwise decoder
+    /// to tell why.
+    std::optional<InflateResult> decode(const QByteArray& data, qint64 maxOutput)
+    {
+        if (!m_decompressor || maxOutput <= 0)
+            return std::nullopt;
+        qint64 room = std::min(maxOutput, std::max(kLeastFirstRoom, data.size() * kFirstRoomPerInput));
+        for (;;) {
+            QByteArray out;
+            try {
+                out = QByteArray(qsizetype(room), Qt::Uninitialized);
+            } catch (const std::bad_alloc&) {
+                return std::nullopt;
+            }
+            size_t consumed = 0;
+            size_t produced = 0;
+            const libdeflate_result result = libdeflate_zlib_decompress_ex(m_decompressor, data.constData(),
+                size_t(data.size()), out.data(), size_t(room), &consumed, &produced);
+            if (result == LIBDEFLATE_SUCCESS) {
+                out.truncate(qsizetype(produced));
+                if (out.capacity() - out.size() > out.size() / 4)
+                    out.squeeze(); // the room left beyond a quarter is given back
+                InflateResult r;
+                r.ok = true;
+                r.data = std::move(out);
+                r.consumed = qint64(consumed);
+                return r;
+            }
+            if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room >= maxOutput)
+                return std::nullopt;
+            room = room > maxOutput / 2 ? maxOutput : room * 2;
+        }
+    }
+
+private:
+    libdeflate_decompressor* m_decompressor = nullptr;
+};
+
+} // namespace
+
 InflateResult zlibDecompress(const QByteArray& data, qint64 maxOutput)
+{
+    // A sound stream is decoded whole by libdeflate, several times as fast; what it does not decode
+    // whole, the stepwise decoder decodes as far as it goes and says why it stops.
+    thread_local ThreadDecompressor quick;
+    if (std::optional<InflateResult> decoded = quick.decode(data, maxOutput))
+        return std::move(*decoded);
+    return zlibDecompressStepwise(data, maxOutput);
+}
+
+InflateResult zlibDecompressStepwise(const QByteArray& data, qint64 maxOutput)
 {
     constexpr qint64 kHeaderSize = 2;
     constexpr qint64 kChecksumSize = 4;

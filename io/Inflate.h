@@ -30,7 +30,13 @@ inline constexpr char kInflateNoMemory[] = "not enough memory";
 /// and by what the input can expand to. Output that cannot be allocated fails with kInflateNoMemory.
 InflateResult inflate(const char* data, qint64 length, qint64 maxOutput, qint64 reserveHint = 0);
 
-/// Decodes a zlib stream (RFC 1950): header, DEFLATE data and the Adler-32 of the output.
+/// Decodes a zlib stream (RFC 1950): header, DEFLATE data and the Adler-32 of the output. A
+/// sound stream is decoded by libdeflate; one it does not decode whole, by zlibDecompressStepwise,
+/// whose answer it then is.
 InflateResult zlibDecompress(const QByteArray& data, qint64 maxOutput);
+
+/// Decodes a zlib stream with the decoder of this library alone: on failure the output decoded
+/// before it and why it stopped.
+InflateResult zlibDecompressStepwise(const QByteArray& data, qint64 maxOutput);
 
 } // namespace qv::io

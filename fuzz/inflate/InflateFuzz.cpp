@@ -1,4 +1,5 @@
 // Inflate: the first byte picks raw DEFLATE or zlib and the output limit; the rest is the stream.
+// A zlib stream is decoded by both zlib decoders, whose answers must be the same.
 
 #include "io/Crc32.h"
 #include "io/Inflate.h"
@@ -26,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                          : qv::io::inflate(bytes, length, limit, data[0] & 0x40 ? limit : 0);
     if (r.data.size() > limit || r.consumed > length || r.ok != r.error.isEmpty())
         std::abort();
+    // The quick decoder answers as the stepwise one does, success or failure alike.
+    if (zlib) {
+        const qv::io::InflateResult stepwise = qv::io::zlibDecompressStepwise(QByteArray(bytes, length), limit);
+        if (stepwise.ok != r.ok || stepwise.data != r.data || stepwise.consumed != r.consumed
+            || stepwise.error != r.error)
+            std::abort();
+    }
     (void)qv::io::crc32(r.data);
     return 0;
 }

@@ -556,6 +556,44 @@ TEST(ZlibDecompress, HeaderAndChecksum)
     EXPECT_EQ(limited.data.size(), 10);
 }
 
+TEST(ZlibDecompress, TheQuickAndTheStepwiseDecoderAnswerAlike)
+{
+    // Sound streams of every kind, in room that fits them and in room too small; then damaged ones,
+    // which the stepwise decoder answers for: the same bytes, consumption and reason either way.
+    std::vector<std::pair<QByteArray, qint64>> cases;
+    const QByteArray prose = mixedData(300000, 5);
+    for (const int strategy : { Z_DEFAULT_STRATEGY, Z_FIXED, Z_HUFFMAN_ONLY, Z_RLE }) {
+        for (const int level : { 0, 1, 6, 9 }) {
+            const QByteArray stream = zlibCompress(prose, level, strategy) + "trailing";
+            cases.emplace_back(stream, kNoLimit);
+            cases.emplace_back(stream, prose.size());
+            cases.emplace_back(stream, prose.size() - 1);
+        }
+    }
+    const QByteArray runs(2000000, 'x'); // shrinks far beyond the first room tried
+    cases.emplace_back(zlibCompress(runs, 9, Z_DEFAULT_STRATEGY), kNoLimit);
+    cases.emplace_back(zlibCompress(runs, 9, Z_DEFAULT_STRATEGY), runs.size() / 3);
+    cases.emplace_back(zlibCompress(QByteArray(), 6, Z_DEFAULT_STRATEGY), kNoLimit);
+    cases.emplace_back(zlibCompress(QByteArray("abc"), 6, Z_DEFAULT_STRATEGY), 0);
+    std::mt19937 rng(3);
+    const QByteArray sound = zlibCompress(mixedData(20000, 9), 6, Z_DEFAULT_STRATEGY);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray damaged = sound;
+        damaged[qsizetype(rng() % damaged.size())] ^= char(1 << (rng() % 8));
+        cases.emplace_back(damaged, kNoLimit);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [stream, limit] = cases[i];
+        const InflateResult quick = zlibDecompress(stream, limit);
+        const InflateResult stepwise = zlibDecompressStepwise(stream, limit);
+        EXPECT_EQ(quick.ok, stepwise.ok);
+        EXPECT_EQ(quick.error, stepwise.error);
+        EXPECT_EQ(quick.consumed, stepwise.consumed);
+        EXPECT_TRUE(quick.data == stepwise.data);
+    }
+}
+
 TEST(Crc32, KnownValues)
 {
     EXPECT_EQ(crc32(QByteArray()), 0u);
