@@ -124,17 +124,6 @@ enum GrowthChildExit {
     kNoMapping = 5
 };
 
-/// The process's resident bytes, from /proc/self/statm.
-long long residentBytes()
-{
-    FILE* const statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages[2] = {};
-    const bool read = statm && std::fscanf(statm, "%lu %lu", &pages[0], &pages[1]) == 2;
-    if (statm)
-        std::fclose(statm);
-    return read ? static_cast<long long>(pages[1]) * sysconf(_SC_PAGESIZE) : 0;
-}
-
 /// Touches kFreedBytes in blocks between small blocks it adds to `kept`, and frees them: only a
 /// return hands their pages back.
 void freeBetweenKept(std::vector<void*>& kept)
@@ -160,12 +149,12 @@ void freeBetweenKept(std::vector<void*>& kept)
     std::memset(gone, 1, kFreedBytes);
     std::vector<void*> kept;
     freeBetweenKept(kept);
-    const long long before = residentBytes();
+    const long long before = qv::test::residentBytes();
     qv::core::returnFreedMemoryOnGrowth(before + kFreedBytes);
-    if (residentBytes() < before - kFreedBytes / 2)
+    if (qv::test::residentBytes() < before - kFreedBytes / 2)
         _exit(kReturnedTooSoon);
     qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
-    const long long after = residentBytes();
+    const long long after = qv::test::residentBytes();
     if (after > before - kFreedBytes / 2)
         _exit(kNotReturned);
     // Nothing grew since: a second call returns nothing, which it shows by not trimming what a
@@ -174,16 +163,16 @@ void freeBetweenKept(std::vector<void*>& kept)
     std::memset(again, 1, kFreedBlockBytes);
     std::free(again);
     qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
-    if (residentBytes() < after)
+    if (qv::test::residentBytes() < after)
         _exit(kReturnedAgain);
     // Below where the last return left it, then grown back by as much again: the growth counts
     // from the low point, not from the last return.
     munmap(gone, kFreedBytes);
     qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
     freeBetweenKept(kept);
-    const long long grown = residentBytes();
+    const long long grown = qv::test::residentBytes();
     qv::core::returnFreedMemoryOnGrowth(kFreedBytes / 2);
-    const bool returned = residentBytes() <= grown - kFreedBytes / 2;
+    const bool returned = qv::test::residentBytes() <= grown - kFreedBytes / 2;
     for (void* block : kept)
         std::free(block);
     _exit(returned ? kReturnedAsAsked : kNotReturnedAfterADrop);
