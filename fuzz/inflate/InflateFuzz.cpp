@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // The quick decoder answers as the stepwise one does, success or failure alike.
     if (zlib) {
-        const qv::io::InflateResult stepwise = qv::io::zlibDecompressStepwise(QByteArray(bytes, length), limit);
+        const qv::io::InflateResult stepwise
+            = qv::io::zlibDecompressStepwise(QByteArray(bytes, length), limit);
         if (stepwise.ok != r.ok || stepwise.data != r.data || stepwise.consumed != r.consumed
             || stepwise.error != r.error)
             std::abort();

@@ -141,6 +141,7 @@ TEST(ReleaseAway, AReleaseThreadFallenBehindHoldsABoundedQueueFreedInOrder)
 }
 
 } // namespace
+
 // A program that exits after its one job leaves what it lets go last to the system: the main
 // thread's releases are kept from then on, freed neither there nor on the release thread, while
 // another thread's release still frees at once. In a child: the setting holds for good.

@@ -41,12 +41,12 @@ constexpr std::size_t kHelperHyphenationWords = 512;
 /// two cores breaks half the book), each keeps more of them. With one helper, 512 answers made it
 /// walk the patterns again for most words: 47 M more instructions than one thread for the 200-page
 /// book, 1 to 2 % of its export on two cores; 4 096 of them cost 1 MiB.
-constexpr std::size_t kHelpersHyphenationWords = 4096;
+constexpr std::size_t kAllHelpersHyphenationWords = 4096;
 
 /// A generation of hyphenation answers for each of `helpers` helpers.
 std::size_t helperHyphenationWords(int helpers)
 {
-    return std::max(kHelperHyphenationWords, kHelpersHyphenationWords / std::size_t(std::max(1, helpers)));
+    return std::max(kHelperHyphenationWords, kAllHelpersHyphenationWords / std::size_t(std::max(1, helpers)));
 }
 
 /// States of a paragraph's slot.

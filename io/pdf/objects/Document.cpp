@@ -42,8 +42,8 @@ public:
             return {};
         const size_t bound = libdeflate_zlib_compress_bound(m_compressor, size_t(data.size()));
         QByteArray out(qsizetype(bound), Qt::Uninitialized);
-        const size_t written
-            = libdeflate_zlib_compress(m_compressor, data.constData(), size_t(data.size()), out.data(), bound);
+        const size_t written = libdeflate_zlib_compress(
+            m_compressor, data.constData(), size_t(data.size()), out.data(), bound);
         if (written == 0)
             return {};
         out.truncate(qsizetype(written));

@@ -75,7 +75,8 @@ std::optional<SpilledStream> StreamSpill::store(const QByteArray& bytes)
     if (size >= m_writeBlock) {
         // A large store goes to the file at once, after the pending bytes that come before it.
         for (qint64 written = 0; written < size;) {
-            const ssize_t n = ::pwrite(m_fd, bytes.constData() + written, size_t(size - written), offset + written);
+            const ssize_t n
+                = ::pwrite(m_fd, bytes.constData() + written, size_t(size - written), offset + written);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -94,7 +95,8 @@ bool StreamSpill::flushPending()
 {
     const qint64 size = m_pending.size();
     for (qint64 written = 0; written < size;) {
-        const ssize_t n = ::pwrite(m_fd, m_pending.constData() + written, size_t(size - written), m_written + written);
+        const ssize_t n
+            = ::pwrite(m_fd, m_pending.constData() + written, size_t(size - written), m_written + written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
