@@ -10,7 +10,7 @@
 namespace qv::core {
 
 /// Hands the whole free pages of every heap back to the system; nothing where the C library offers
-/// no way to. It takes a fraction of a millisecond.
+/// no way to. It takes up to a few milliseconds, most of them the system's unmapping.
 void returnFreedMemory();
 
 /// Hands freed memory back as returnFreedMemory does, once the process's resident memory has grown

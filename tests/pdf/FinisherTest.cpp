@@ -348,6 +348,19 @@ TEST(FinisherTest, FailuresNameTheirCauseAndWriteNothing)
     input = finishInput(state, 1, 3);
     EXPECT_TRUE(finishPdf("not a pdf", input, &error, nullptr).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+
+    // The fonts written beside the finish failed: the finish fails for their reason, once it
+    // waited for them, and only once.
+    input = finishInput(state, 3, 3);
+    int waits = 0;
+    input.awaitExportFonts = [&waits](ExportFonts&, QString* why) {
+        ++waits;
+        *why = QStringLiteral("The font file f.ttf cannot be read again.");
+        return false;
+    };
+    EXPECT_TRUE(finishPdf(threePages, input, &error, nullptr).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("The font file f.ttf cannot be read again."));
+    EXPECT_EQ(waits, 1);
 }
 
 TEST(FinisherTest, PagesRewrittenSideBySideMakeTheFilePageAfterPageMakes)

@@ -33,7 +33,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <future>
 #include <optional>
+#include <system_error>
 
 namespace qv::io {
 
@@ -111,12 +113,18 @@ private:
     std::optional<PdfExportResult> takeInWindow(pdf::PaintedWindow& window, size_t end);
     /// Keeps a window's painted file for the finish, in the file spill where it can.
     void keepPaintedFile(QByteArray file);
-    std::optional<PdfExportResult> writeFonts();
+    /// Writes the file of the export's own fonts into m_exportFonts; the failure, empty when none.
+    QString writeFonts();
+    /// Starts writeFonts on a thread of its own, where the finish meanwhile reads the painted files;
+    /// at once where no thread can be had.
+    std::future<QString> writeFontsAside();
     void addPaintingWarnings();
     pdf::FinishInput finishInput();
-    /// The finish into memory or into the save file, whose write failure it names; the bytes in memory
-    /// (empty when they went to the file) and their size, or the failure.
-    std::optional<PdfExportResult> finish(AtomicSaveFile* file, QByteArray* bytes, qint64* size);
+    /// The finish into memory or into the save file, whose write failure it names, taking the fonts
+    /// from `fonts` once it needs them; the bytes in memory (empty when they went to the file) and
+    /// their size, or the failure.
+    std::optional<PdfExportResult> finish(
+        AtomicSaveFile* file, std::future<QString>& fonts, QByteArray* bytes, qint64* size);
     /// The self-check of the finished file, in memory or read back from the save file.
     std::optional<PdfExportResult> check(const AtomicSaveFile* file, const QByteArray& bytes, qint64 size);
 
@@ -169,8 +177,7 @@ PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
         return *stopped;
     if (isCancelled())
         return cancelledResult();
-    if (auto failed = writeFonts())
-        return *failed;
+    std::future<QString> fonts = writeFontsAside();
 
     report(0.92, QStringLiteral("Writing"));
     addPaintingWarnings();
@@ -180,7 +187,7 @@ PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
     core::returnFreedMemory();
     QByteArray finished;
     qint64 size = 0;
-    if (auto failed = finish(file, &finished, &size))
+    if (auto failed = finish(file, fonts, &finished, &size))
         return *failed;
     if (isCancelled())
         return cancelledResult();
@@ -197,21 +204,29 @@ PdfExportResult ExportRun::run(QByteArray* out, AtomicSaveFile* file)
     return m_result;
 }
 
-std::optional<PdfExportResult> ExportRun::finish(AtomicSaveFile* file, QByteArray* bytes, qint64* size)
+std::optional<PdfExportResult> ExportRun::finish(
+    AtomicSaveFile* file, std::future<QString>& fonts, QByteArray* bytes, qint64* size)
 {
+    pdf::FinishInput input = finishInput();
+    input.awaitExportFonts = [this, &fonts](pdf::ExportFonts& into, QString* error) {
+        *error = fonts.get();
+        into = std::move(m_exportFonts);
+        return error->isEmpty();
+    };
     QString error;
     bool finished = false;
     if (file) {
         // Each part of the file goes to disk as it is written: the finished file is never held whole.
         const pdf::FileSink sink = [file](const QByteArray& part) { return file->write(part); };
-        finished = pdf::finishPdfTo(std::move(m_paintedFiles), finishInput(), sink, size, &error, &m_result.warnings);
+        finished = pdf::finishPdfTo(
+            std::move(m_paintedFiles), std::move(input), sink, size, &error, &m_result.warnings);
         if (!finished && file->failed())
             file->commit(&error); // refused for the failed write, whose reason it names
         // To disk while the self-check reads the file back, rather than after it.
         if (finished)
             file->startFlush();
     } else {
-        *bytes = pdf::finishPdf(std::move(m_paintedFiles), finishInput(), &error, &m_result.warnings);
+        *bytes = pdf::finishPdf(std::move(m_paintedFiles), std::move(input), &error, &m_result.warnings);
         finished = !bytes->isEmpty();
         *size = bytes->size();
     }
@@ -390,15 +405,15 @@ void ExportRun::keepPaintedFile(QByteArray file)
     m_spilledFiles.emplace_back();
 }
 
-std::optional<PdfExportResult> ExportRun::writeFonts()
+QString ExportRun::writeFonts()
 {
     const std::vector<pdf::GlyphNumbering::Face>& faces = m_numbering.faces();
     if (faces.empty())
-        return std::nullopt;
+        return {};
     QString error;
     m_exportFonts.file = pdf::writeExportFonts(m_numbering, &m_exportFonts.objects, &error);
     if (m_exportFonts.file.isEmpty())
-        return fail(error);
+        return error;
     for (const pdf::GlyphNumbering::Face& face : faces) {
         m_exportFonts.widths.push_back(face.widths);
         std::map<quint16, QString>& texts = m_exportFonts.texts.emplace_back();
@@ -407,7 +422,18 @@ std::optional<PdfExportResult> ExportRun::writeFonts()
                 texts.emplace(quint16(face.codes[glyph] - 1), text);
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+std::future<QString> ExportRun::writeFontsAside()
+{
+    try {
+        return std::async(std::launch::async, [this] { return writeFonts(); });
+    } catch (const std::system_error&) {
+        std::promise<QString> written;
+        written.set_value(writeFonts());
+        return written.get_future();
+    }
 }
 
 void ExportRun::addPaintingWarnings()
@@ -477,7 +503,6 @@ pdf::FinishInput ExportRun::finishInput()
     input.showBookmarksPanel = m_options.view.showBookmarksPanel;
     input.displayDocumentTitle = m_options.view.displayDocumentTitle;
     input.paintedPages = m_paintedPages.take();
-    input.exportFonts = std::move(m_exportFonts);
     input.spilledPainted = std::move(m_spilledFiles);
     // The files now hold it alive alone: it goes once the finish has read the last of them.
     m_fileSpill.reset();

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct FinishInput
     /// Empty when the streams hold all content.
     std::vector<PaintedPage> paintedPages;
     ExportFonts exportFonts;
+    /// Where set, what `exportFonts` is to be, still being written: the finisher waits for it once
+    /// it has read the painted files, which need no fonts. False, with the reason, where writing
+    /// the fonts failed.
+    std::function<bool(ExportFonts& fonts, QString* error)> awaitExportFonts;
     /// By painted file: where its bytes wait in a spill when it is handed over empty, so that the
     /// painted files of a long document are not held in memory until the finish reads them.
     std::vector<SpilledStream> spilledPainted;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace qv::io::pdf {
 
@@ -141,6 +142,11 @@ void Finisher::keepPaintedObject(int number, IndirectObject& object)
 
 bool Finisher::importExportFonts()
 {
+    if (m_input.awaitExportFonts) {
+        QString error;
+        if (!std::exchange(m_input.awaitExportFonts, {})(m_input.exportFonts, &error))
+            return fail(error);
+    }
     const ExportFonts& fonts = m_input.exportFonts;
     if (fonts.objects.empty())
         return true;
