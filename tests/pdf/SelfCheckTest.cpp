@@ -81,6 +81,20 @@ TEST(SelfCheckTest, PlainFilesNeedPagesMediaBoxesAndEmbeddedFonts)
     EXPECT_EQ(
         plain.issues, (QStringList { "Page 1 has no MediaBox.", "The font Helvetica is not embedded." }));
 
+    // Fonts are named in the order of their objects, whatever order the walk reaches them in; an
+    // embedded one and a composite one are not named.
+    const PdfCheckResult fonts = checkPdf(
+        checkFile("/MediaBox [0 0 10 10] /Resources << /Font << /F1 13 0 R /F2 11 0 R /F3 12 0 R "
+                  "/F4 10 0 R >> >>",
+            { "<< /Type /Font /Subtype /Type1 /BaseFont /Times >>",
+                "<< /Type /Font /Subtype /TrueType /BaseFont /Embedded /FontDescriptor 14 0 R >>",
+                "<< /Type /Font /Subtype /Type0 /BaseFont /Composite >>",
+                "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                "<< /Type /FontDescriptor /FontFile2 15 0 R >>", streamObject("", "x") }),
+        PdfStandard::None);
+    EXPECT_EQ(fonts.issues,
+        (QStringList { "The font Times is not embedded.", "The font Helvetica is not embedded." }));
+
     // Without a standard nothing else is asked: no trim box, RGB content, no output intent.
     const PdfCheckResult rgb = checkPdf(
         checkFile("/MediaBox [0 0 10 10] /Contents 10 0 R", { streamObject("", "1 0 0 rg 0 0 5 5 re f") }),

@@ -103,6 +103,9 @@ private:
     ContentReading readContent(const pdf::IndirectObject& stream) const;
     void checkFormsAndGradients();
     void checkGradientStops(const Value& value);
+    /// Notes a font dictionary reached on the walk whose program is not embedded, for checkFonts:
+    /// a walk of its own would read every object of the file once more.
+    void noteUnembeddedFont(int number, const Value& font);
     void checkFonts();
     void checkDocument();
     void checkInfo();
@@ -140,6 +143,7 @@ private:
     QStringList m_issues;
     int m_pageCount = 0;
     std::vector<int> m_reachable; ///< ascending
+    std::map<int, QString> m_unembeddedFonts; ///< by object: the names of fonts not embedded
     QSet<int> m_checkedContents;
     std::map<int, ContentReading> m_pageContentReadings; ///< by stream, read ahead of checkContent
     int m_outputIntentProfile = pdf::kNoObject;
@@ -231,6 +235,7 @@ void Checker::collectReachable()
         if (!object || !reached.insert(n))
             continue;
         scan(object->value);
+        noteUnembeddedFont(n, object->value);
         dropResidentEvery(reached.size() - 1);
     }
     m_reachable = reached.ascending();
@@ -429,26 +434,27 @@ void Checker::checkGradientStops(const Value& value)
     }
 }
 
+void Checker::noteUnembeddedFont(int number, const Value& font)
+{
+    const Value* type = font.get("Type");
+    if (font.kind != Value::Dictionary || !type || !type->isName("Font"))
+        return;
+    const Value* subtype = font.get("Subtype");
+    if (subtype && (subtype->isName("Type3") || subtype->isName("Type0")))
+        return;
+    const Value* descriptor = m_doc.lookup(font, "FontDescriptor");
+    const bool embedded = descriptor && descriptor->kind == Value::Dictionary
+        && (descriptor->get("FontFile") || descriptor->get("FontFile2") || descriptor->get("FontFile3"));
+    if (embedded)
+        return;
+    const Value* baseFont = font.get("BaseFont");
+    m_unembeddedFonts[number] = baseFont ? QString::fromLatin1(baseFont->text) : QStringLiteral("(unnamed)");
+}
+
 void Checker::checkFonts()
 {
-    size_t walked = 0;
-    for (const int k : m_reachable) {
-        dropResidentEvery(walked++);
-        const Value& font = m_doc.object(k)->value;
-        const Value* type = font.get("Type");
-        if (font.kind != Value::Dictionary || !type || !type->isName("Font"))
-            continue;
-        const Value* subtype = font.get("Subtype");
-        if (subtype && (subtype->isName("Type3") || subtype->isName("Type0")))
-            continue;
-        const Value* baseFont = font.get("BaseFont");
-        const QString name = baseFont ? QString::fromLatin1(baseFont->text) : QStringLiteral("(unnamed)");
-        const Value* descriptor = m_doc.lookup(font, "FontDescriptor");
-        const bool embedded = descriptor && descriptor->kind == Value::Dictionary
-            && (descriptor->get("FontFile") || descriptor->get("FontFile2") || descriptor->get("FontFile3"));
-        if (!embedded)
-            addIssue(QStringLiteral("The font %1 is not embedded.").arg(name));
-    }
+    for (const auto& [number, name] : m_unembeddedFonts)
+        addIssue(QStringLiteral("The font %1 is not embedded.").arg(name));
 }
 
 void Checker::checkDocument()
