@@ -327,6 +327,49 @@ TEST(SerializerTest, FrozenObjectsWriteTheSameFileAndComeBackWhenChanged)
     }
 }
 
+TEST(SerializerTest, FrozenObjectsTellWhatTheyReferToOnceWrittenWithoutBeingRead)
+{
+    // A stream whose Length is an object of its own, which the file does not keep (the length is
+    // written as a number), and an object nothing reaches.
+    const auto build = [](Document& doc) {
+        const int length = doc.add(Value::integer(4));
+        const int resources = doc.add(Value::dictionary());
+        Value dictionary = Value::dictionary();
+        dictionary.set("Length", Value::reference(length));
+        dictionary.set("Resources", Value::reference(resources));
+        const int stream = doc.add(dictionary, "data", true);
+        Value unreached = Value::dictionary();
+        unreached.set("Resources", Value::reference(resources));
+        doc.add(unreached);
+        Value catalog = Value::dictionary();
+        catalog.set("Contents", Value::reference(stream));
+        doc.trailer = Value::dictionary();
+        doc.trailer.set("Root", Value::reference(doc.add(catalog)));
+    };
+    Document whole;
+    build(whole);
+    const QByteArray expected = whole.write("1.7", 0, {}, {});
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(expected.count(" 0 obj"), 3); // the catalog, the stream and its resources
+
+    Document frozen;
+    build(frozen);
+    const auto source = std::make_shared<qv::io::pdf::FrozenObjects>(qv::io::pdf::StreamSpill::create());
+    frozen.source = source;
+    for (int number = 1; number < frozen.nextNumber; ++number)
+        ASSERT_TRUE(source->freeze(frozen, number));
+    std::vector<int> references { 99 };
+    EXPECT_TRUE(source->writtenReferencesOf(3, references));
+    EXPECT_EQ(references, (std::vector<int> { 99, 2 })); // appended, the Length left out
+    EXPECT_FALSE(source->writtenReferencesOf(6, references)); // no such object
+    EXPECT_EQ(frozen.write("1.7", 0, {}, {}), expected);
+    // Taken back to be changed, it is the document's: the source no longer answers for it.
+    frozen.object(3)->value.set("Changed", Value::boolean(true));
+    EXPECT_FALSE(source->writtenReferencesOf(3, references));
+    EXPECT_EQ(references.size(), 2u);
+    EXPECT_NE(frozen.write("1.7", 0, {}, {}), expected);
+}
+
 TEST(SerializerTest, FrozenObjectsThatCannotBeReadBackWriteNoFileAndStayHeld)
 {
     // A spill that takes the objects but gives nothing back: looking missing, the page would be left

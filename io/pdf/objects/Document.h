@@ -56,6 +56,15 @@ public:
     /// True once an object the source holds could not be read: it was answered as missing, so what
     /// was made of the document since is wrong. Safe on several threads at once.
     virtual bool readFailed() const { return false; }
+    /// Appends the numbers the object with the number refers to once written (see
+    /// appendWrittenReferences) to `out` without reading it; false, `out` unchanged, where the
+    /// source does not hold the object or cannot tell without reading it.
+    virtual bool writtenReferencesOf(int number, std::vector<int>& out) const
+    {
+        (void)number;
+        (void)out;
+        return false;
+    }
 };
 
 /// An ObjectSource that keeps the objects it read until it forgets them; what it is made of says how

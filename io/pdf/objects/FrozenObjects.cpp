@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace qv::io::pdf {
 
@@ -65,6 +66,7 @@ bool FrozenObjects::freeze(int number, const IndirectObject& object)
     place.streamBytes = object.isStream ? qint32(object.stream.size()) : -1;
     place.kinds = m_kinds ? m_kinds(object.value) : 0;
     place.kept = true;
+    appendWrittenReferences(object.value, object.isStream, place.writtenReferences);
     if (object.isStream)
         bytes.append(object.stream);
     if (m_spill) {
@@ -74,8 +76,9 @@ bool FrozenObjects::freeze(int number, const IndirectObject& object)
     const std::lock_guard lock(m_mutex);
     if (size_t(number) >= m_places.size())
         m_places.resize(size_t(number) + 1);
-    m_places[size_t(number)] = place;
-    if (place.offset >= 0) {
+    const bool spilled = place.offset >= 0;
+    m_places[size_t(number)] = std::move(place);
+    if (spilled) {
         m_inMemory.erase(number);
     } else {
         bytes.squeeze();
@@ -93,6 +96,16 @@ std::vector<int> FrozenObjects::numbersWhere(const std::function<bool(const Plac
             numbers.push_back(int(n));
     }
     return numbers;
+}
+
+bool FrozenObjects::writtenReferencesOf(int number, std::vector<int>& out) const
+{
+    const std::lock_guard lock(m_mutex);
+    if (number <= 0 || size_t(number) >= m_places.size() || !m_places[size_t(number)].kept)
+        return false;
+    const std::vector<int>& references = m_places[size_t(number)].writtenReferences;
+    out.insert(out.end(), references.begin(), references.end());
+    return true;
 }
 
 std::vector<int> FrozenObjects::numbers() const

@@ -43,6 +43,8 @@ public:
     std::vector<int> numbersReferringWithin(int low, int high) const override;
     /// True once the spill failed to give back the bytes of an object kept there.
     bool readFailed() const override { return m_readFailed; }
+    /// Known from when the object was frozen: a frozen object is not read back for them.
+    bool writtenReferencesOf(int number, std::vector<int>& out) const override;
 
 private:
     /// Where one object's bytes wait in the spill (its value's bytes, then its stream's) and what it
@@ -56,6 +58,7 @@ private:
         qint32 highestReference = -1;
         quint8 kinds = 0;
         bool kept = false; ///< in the spill or in memory
+        std::vector<int> writtenReferences; ///< see appendWrittenReferences
     };
     /// The numbers of the objects kept for which `test` holds, ascending.
     std::vector<int> numbersWhere(const std::function<bool(const Place&)>& test) const;

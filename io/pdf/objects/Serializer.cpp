@@ -206,39 +206,32 @@ void ValueWriter::writeReference(int number)
 }
 
 /// Pushes every reference inside a value.
-void pushReferences(const Value& value, std::vector<int>& stack)
-{
-    forEachReference(value, [&](const Value& reference) { stack.push_back(reference.objectNumber); });
-}
 
-/// The objects reachable from the catalog and the information dictionary, ascending. A stream's
-/// Length is written as a direct number, so an object it refers to is not reached through it.
+/// The objects reachable from the catalog and the information dictionary, ascending. An object the
+/// source holds is not read for its references where the source knows them: a frozen one would be
+/// read back twice, here and where it is written.
 std::vector<int> reachableObjects(const Document& doc, int root, int infoNumber)
 {
     std::vector<int> stack { root };
     if (infoNumber > 0)
         stack.push_back(infoNumber);
     ObjectNumberSet kept;
+    std::vector<int> known;
     while (!stack.empty()) {
         const int number = stack.back();
         stack.pop_back();
         if (number <= 0 || kept.contains(number))
             continue;
+        known.clear();
+        if (doc.source && !doc.objects.count(number) && doc.source->writtenReferencesOf(number, known)) {
+            if (kept.insert(number))
+                stack.insert(stack.end(), known.begin(), known.end());
+            continue;
+        }
         forgetSourceEvery(doc, kept.size());
         const IndirectObject* obj = doc.object(number);
-        if (!obj || !kept.insert(number))
-            continue;
-        if (!obj->isStream) {
-            pushReferences(obj->value, stack);
-            continue;
-        }
-        bool lengthSkipped = false;
-        for (const auto& [key, item] : obj->value.entries) {
-            if (!lengthSkipped && key == "Length")
-                lengthSkipped = true;
-            else
-                pushReferences(item, stack);
-        }
+        if (obj && kept.insert(number))
+            appendWrittenReferences(obj->value, obj->isStream, stack);
     }
     return kept.ascending();
 }
@@ -276,6 +269,24 @@ QString utcOffsetText(const QDateTime& time, QChar separator, bool closing)
 } // namespace
 
 void writeValue(QByteArray& out, const Value& value) { ValueWriter(out, nullptr).write(value); }
+
+void appendWrittenReferences(const Value& value, bool isStream, std::vector<int>& out)
+{
+    const auto append = [&out](const Value& item) {
+        forEachReference(item, [&out](const Value& reference) { out.push_back(reference.objectNumber); });
+    };
+    if (!isStream) {
+        append(value);
+        return;
+    }
+    bool lengthSkipped = false;
+    for (const auto& [key, item] : value.entries) {
+        if (!lengthSkipped && key == "Length")
+            lengthSkipped = true;
+        else
+            append(item);
+    }
+}
 
 namespace {
 
