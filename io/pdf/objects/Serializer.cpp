@@ -205,8 +205,6 @@ void ValueWriter::writeReference(int number)
     m_out.append(QByteArray::number(number)).append(" 0 R");
 }
 
-/// Pushes every reference inside a value.
-
 /// The objects reachable from the catalog and the information dictionary, ascending. An object the
 /// source holds is not read for its references where the source knows them: a frozen one would be
 /// read back twice, here and where it is written.
