@@ -31,12 +31,17 @@ constexpr int kWindow = 32;
 /// its own.
 constexpr int kMaxHelpers = 8;
 
-/// Words a helper's own word cache holds at most (see ShapeCache::maxWords), and a generation of
+/// Words a helper's own word cache holds at least (see ShapeCache::maxWords), and a generation of
 /// its hyphenation answers: with eight helpers breaking a 1 000-page book ahead, caches of the
 /// usual size took its peak from 126 to 141 MB; these keep it near 128 MB, for about as many
 /// instructions (the words come from those all threads share, the answers cost a pattern walk).
 constexpr std::size_t kHelperCachedWords = 2048;
 constexpr std::size_t kHelperHyphenationWords = 512;
+/// Words all helpers together hold in their own caches: where few run, each keeps more of them.
+/// A lone helper on two cores emptied its 2 048 words every few pages of a book of 4 000 distinct
+/// words, and took each again from those every thread shares, under a lock the composer takes
+/// too: 3 % of the 200-page export. 16 384 words cost at most 4 MiB.
+constexpr std::size_t kAllHelpersCachedWords = 16384;
 /// A generation of hyphenation answers all helpers together hold: where few run (a lone helper on
 /// two cores breaks half the book), each keeps more of them. With one helper, 512 answers made it
 /// walk the patterns again for most words: 47 M more instructions than one thread for the 200-page
@@ -47,6 +52,12 @@ constexpr std::size_t kAllHelpersHyphenationWords = 4096;
 std::size_t helperHyphenationWords(int helpers)
 {
     return std::max(kHelperHyphenationWords, kAllHelpersHyphenationWords / std::size_t(std::max(1, helpers)));
+}
+
+/// The words each of `helpers` helpers keeps in its own cache.
+std::size_t helperCachedWords(int helpers)
+{
+    return std::max(kHelperCachedWords, kAllHelpersCachedWords / std::size_t(std::max(1, helpers)));
 }
 
 /// States of a paragraph's slot.
@@ -104,7 +115,7 @@ struct ShapingAhead::Shared
     {
         // The words of a helper's paragraphs come from those every thread shares once one thread
         // shaped them: a helper keeps few of its own, lest each hold a copy of the book's words.
-        ShapeCache::forThread().maxWords = kHelperCachedWords;
+        ShapeCache::forThread().maxWords = helperCachedWords(maxHelpers);
         Hyphenator::limitThreadCache(helperHyphenationWords(maxHelpers));
         for (;;) {
             if (shapeNextQueued())
