@@ -74,15 +74,8 @@ std::optional<SpilledStream> StreamSpill::store(const QByteArray& bytes)
     const qint64 offset = m_end;
     if (size >= m_writeBlock) {
         // A large store goes to the file at once, after the pending bytes that come before it.
-        for (qint64 written = 0; written < size;) {
-            const ssize_t n
-                = ::pwrite(m_fd, bytes.constData() + written, size_t(size - written), offset + written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return std::nullopt; // nothing is taken and the end stays
-            written += n;
-        }
+        if (!writeFile(offset, bytes.constData(), size))
+            return std::nullopt; // nothing is taken and the end stays
         m_written = m_end = offset + size;
     } else {
         m_pending.append(bytes);
@@ -93,20 +86,25 @@ std::optional<SpilledStream> StreamSpill::store(const QByteArray& bytes)
 
 bool StreamSpill::flushPending()
 {
-    const qint64 size = m_pending.size();
+    if (!writeFile(m_written, m_pending.constData(), m_pending.size())) {
+        m_writeFailed = true;
+        return false;
+    }
+    m_written += m_pending.size();
+    m_pending.clear();
+    return true;
+}
+
+bool StreamSpill::writeFile(qint64 offset, const char* from, qint64 size)
+{
     for (qint64 written = 0; written < size;) {
-        const ssize_t n
-            = ::pwrite(m_fd, m_pending.constData() + written, size_t(size - written), m_written + written);
+        const ssize_t n = ::pwrite(m_fd, from + written, size_t(size - written), offset + written);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            m_writeFailed = true;
+        if (n <= 0)
             return false;
-        }
         written += n;
     }
-    m_written += size;
-    m_pending.clear();
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
 private:
     /// Writes the gathered bytes to the file; false, with them kept, when it cannot.
     bool flushPending();
+    /// Writes `size` bytes from `from` into the file at `offset`; false when it cannot.
+    bool writeFile(qint64 offset, const char* from, qint64 size);
     /// Reads `size` bytes of the file at `offset` into `to`; false when it cannot.
     bool readFile(qint64 offset, qint64 size, char* to) const;
 
