@@ -16,6 +16,7 @@
 #include "services/session/Salvage.h"
 #include "services/session/SessionLimits.h"
 #include "services/session/Session_p.h"
+#include "text/fonts/FontRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,6 +149,8 @@ DocumentOpenRead Session::readForOpening(const QString& path)
 {
     DocumentOpenRead read;
     read.path = cleanedPath(path);
+    // Read beside the document, whose layout needs them first thing.
+    qv::text::FontRegistry::instance().loadAhead();
     QByteArray bytes;
     QString error;
     if (!Private::readDocumentBytes(read.path, &bytes, &error)) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -398,6 +400,26 @@ TEST(FontFiles, AFamilyNamedWithItsFoundryFindsThatFoundrysFile)
 
 // ---------------------------------------------------------------------------
 // Metrics cache and its lock
+
+TEST(FontRegistryLoad, LoadedAheadOnceOnAPoolThread)
+{
+    FakeRegistry fake({familyWith(QStringLiteral("Face"), {QStringLiteral("Regular")})});
+    fake.source->files = {fileRecord(QStringLiteral("/fonts/face.ttf"), {QStringLiteral("Face")},
+        {QStringLiteral("Regular")}, {QStringLiteral("Face Regular")})};
+    fake.registry->loadAhead();
+    fake.registry->loadAhead();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(fake.source->familyListReads, 1) << "loaded once";
+    EXPECT_NE(fake.source->familyListThread, QThread::currentThreadId());
+    EXPECT_TRUE(fake.registry->hasFamily(QStringLiteral("Face")));
+    EXPECT_EQ(fake.source->familyListReads, 1) << "what was loaded ahead serves the questions";
+
+    // A registry let go while its load ahead runs waits for it.
+    for (int i = 0; i < 20; ++i) {
+        FakeRegistry gone({familyWith(QStringLiteral("Face"), {QStringLiteral("Regular")})});
+        gone.registry->loadAhead();
+    }
+}
 
 TEST(FontRegistryMetrics, MeasuredWithoutTheLockOncePerFace)
 {

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -62,9 +64,13 @@ public:
     std::function<text::FaceMetrics(const text::FaceKey&)> measurer;
     QHash<QString, QString> matches; ///< what the system's configuration matches a family with
     mutable int styleListReads = 0;
+    mutable std::atomic<int> familyListReads = 0;
+    mutable std::atomic<Qt::HANDLE> familyListThread = nullptr; ///< the thread of the last read
 
     QStringList families() const override
     {
+        ++familyListReads;
+        familyListThread = QThread::currentThreadId();
         QStringList names;
         for (const FakeFamily& family : familyList)
             names.append(family.name);

@@ -2,12 +2,15 @@
 
 #include "text/fonts/FontRegistry_p.h"
 
+#include "core/HandOver.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMutexLocker>
 #include <QRawFont>
 #include <QSet>
+#include <QThreadPool>
 
 #include <fontconfig/fontconfig.h>
 
@@ -15,6 +18,8 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -604,7 +609,31 @@ FontRegistry::FontRegistry(std::unique_ptr<FontSource> source)
 {
 }
 
-FontRegistry::~FontRegistry() = default;
+FontRegistry::~FontRegistry()
+{
+    // A load ahead reads the registry on a pool thread until it is done.
+    if (d->loadedAhead.valid())
+        d->loadedAhead.wait();
+}
+
+void FontRegistry::loadAhead()
+{
+    if (!fontsAvailable() || d->loadingAhead.exchange(true))
+        return;
+    auto loaded = std::make_shared<std::promise<void>>();
+    d->loadedAhead = loaded->get_future();
+    core::startOnPool(*QThreadPool::globalInstance(), [this, loaded] {
+        // Told done however the load ends, lest the destructor wait for ever.
+        struct Told
+        {
+            std::promise<void>& loaded;
+            ~Told() { loaded.set_value(); }
+        } told { *loaded };
+        QMutexLocker locker(&d->mutex);
+        d->load();
+        d->loadFontFiles();
+    });
+}
 
 QStringList FontRegistry::families() const
 {

@@ -132,6 +132,10 @@ public:
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
+    /// Starts loading what the registry reads of the system's fonts on a pool thread, once, where
+    /// a GUI application can list them: a document being opened is laid out next, and the layout
+    /// would otherwise wait for fontconfig's configuration and Qt's font list to be read.
+    void loadAhead();
     /// Installed family names, sorted case-insensitively, each listed once by its own name: a
     /// family that two foundries install is listed once, without the foundry.
     QStringList families() const;

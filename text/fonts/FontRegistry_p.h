@@ -4,6 +4,9 @@
 
 #include <QMutex>
 
+#include <atomic>
+#include <future>
+
 namespace qv::text {
 
 /// True when the program has a QGuiApplication, without which Qt can load no font.
@@ -53,6 +56,8 @@ struct FontRegistry::Private
 
     const std::unique_ptr<FontSource> source;
     mutable QMutex mutex;
+    std::atomic<bool> loadingAhead { false }; ///< loadAhead has started the load
+    std::future<void> loadedAhead; ///< ready once the load loadAhead started is done
     bool loaded = false;
     QStringList families;                      ///< listed names, sorted case-insensitively
     QHash<QString, QString> familyIndex;       ///< lower-case name, with or without foundry -> listed name
