@@ -441,6 +441,32 @@ TEST(HyphenationCache, ManyChangesStartTheCacheAfreshWithoutMixingAnswers)
     }
 }
 
+TEST(HyphenationCache, AnswersSharedBetweenThreadsHoldOnlyInTheirContext)
+{
+    // Each thread below starts with an empty cache of its own and meets the answers the others
+    // worked out: never one worked out before a change of exceptions, nor under other limits.
+    const QString us = QStringLiteral("en-US");
+    const QList<int> plain = Hyphenator().hyphenateUncached(u"database", us, {});
+    Hyphenator h;
+    const auto onNewThread = [&h, &us](const HyphenationLimits& limits) {
+        QList<int> answer;
+        std::thread thread([&] { answer = h.hyphenate(u"database", us, limits); });
+        thread.join();
+        return answer;
+    };
+    EXPECT_EQ(onNewThread({}), plain);
+    EXPECT_EQ(onNewThread({}), plain);
+    h.setExceptions(us, { QStringLiteral("datab-ase") });
+    EXPECT_THAT(onNewThread({}), ElementsAre(5));
+    HyphenationLimits longStart;
+    longStart.minBefore = 6;
+    EXPECT_THAT(onNewThread(longStart), IsEmpty());
+    h.releaseSharedAnswers();
+    EXPECT_THAT(onNewThread({}), ElementsAre(5));
+    h.setExceptions(us, {});
+    EXPECT_EQ(onNewThread({}), plain);
+}
+
 TEST(HyphenationCache, ChangedExceptionsAreSeenAtOnce)
 {
     const QString us = QStringLiteral("en-US");

@@ -338,6 +338,75 @@ WordCache& threadWordCache()
 
 } // namespace
 
+namespace detail {
+
+/// A word's answer as all threads of one hyphenator file it: under the stamp read before it was
+/// worked out, so that one worked out before a change is never found after it.
+struct SharedAnswerKey
+{
+    quint64 stamp = 0;
+    QString language;
+    HyphenationLimits limits;
+    QString word;
+
+    bool operator==(const SharedAnswerKey& other) const
+    {
+        return stamp == other.stamp && limits.minWordLength == other.limits.minWordLength
+            && limits.minBefore == other.limits.minBefore && limits.minAfter == other.limits.minAfter
+            && limits.capitalized == other.limits.capitalized && word == other.word && language == other.language;
+    }
+};
+
+struct SharedAnswerKeyHash
+{
+    size_t operator()(const SharedAnswerKey& key) const
+    {
+        return qHashMulti(0, key.word, key.stamp, key.language, key.limits.minWordLength, key.limits.minBefore,
+            key.limits.minAfter, key.limits.capitalized);
+    }
+};
+
+/// Answers one thread worked out, for the others that meet the word: threads breaking the
+/// paragraphs of one story side by side meet nearly all of its words, and each walked the
+/// patterns for every one of them again (twice the walks on two cores). Emptied once full.
+class SharedAnswers
+{
+public:
+    /// Answers kept at most: a book's distinct words, about 1 MiB.
+    static constexpr std::size_t kMaxAnswers = 8192;
+
+    /// The answer filed under `key`; false when no thread has filed one.
+    bool find(const SharedAnswerKey& key, QList<int>* positions) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_answers.find(key);
+        if (it == m_answers.end())
+            return false;
+        *positions = it->second;
+        return true;
+    }
+    /// Files `positions` under `key`, unless another thread filed them first.
+    void insert(SharedAnswerKey key, const QList<int>& positions)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_answers.size() >= kMaxAnswers)
+            m_answers.clear();
+        m_answers.try_emplace(std::move(key), positions);
+    }
+    /// Forgets every answer and gives back its room.
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        std::unordered_map<SharedAnswerKey, QList<int>, SharedAnswerKeyHash>().swap(m_answers);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<SharedAnswerKey, QList<int>, SharedAnswerKeyHash> m_answers;
+};
+
+} // namespace detail
+
 struct Hyphenator::Private
 {
     /// Guards `sets` and every set's userExceptions; never taken twice by one thread. A standard
@@ -348,6 +417,8 @@ struct Hyphenator::Private
     std::atomic<quint64> stamp { freshStamp() };
     /// A load of "en-us" (first) or "en-gb" (second) has been tried; failures are not retried.
     bool attempted[2] = { false, false };
+    /// What the threads' caches miss, worked out by any of them.
+    detail::SharedAnswers shared;
 };
 
 // ---------------------------------------------------------------------------
@@ -583,7 +654,12 @@ void Hyphenator::hyphenate(QStringView word, const QString& language, const Hyph
     }
     const QList<int>* known = cache.find({ context, word });
     if (!known) {
-        QList<int> positions = hyphenateUncached(word, language, limits);
+        detail::SharedAnswerKey key { stamp, language, limits, word.toString() };
+        QList<int> positions;
+        if (!d->shared.find(key, &positions)) {
+            positions = hyphenateUncached(word, language, limits);
+            d->shared.insert(std::move(key), positions);
+        }
         if (fitsInline && cache.insertInline(context, word, positions)) {
             out.append(positions.constData(), positions.size());
             return;
@@ -591,6 +667,11 @@ void Hyphenator::hyphenate(QStringView word, const QString& language, const Hyph
         known = &cache.insert({ context, word.toString() }, std::move(positions));
     }
     out.append(known->constData(), known->size());
+}
+
+void Hyphenator::releaseSharedAnswers()
+{
+    d->shared.clear();
 }
 
 void Hyphenator::limitThreadCache(std::size_t wordsPerGeneration)

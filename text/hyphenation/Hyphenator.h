@@ -76,7 +76,8 @@ public:
     static Hyphenator& shared();
 
     /// Break positions of a word in the given language; empty when it must not be hyphenated.
-    /// Answers repeat words from a per-thread cache that any change of exceptions retires.
+    /// Answers repeat words from a per-thread cache, or from those another thread worked out, which
+    /// any change of exceptions retires.
     QList<int> hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits) const;
     /// The same positions written to `out` (replacing its contents); repeat words allocate nothing.
     void hyphenate(QStringView word, const QString& language, const HyphenationLimits& limits,
@@ -86,6 +87,8 @@ public:
     /// story beside others (a helper breaking lines ahead): each thread's cache of a book's words
     /// would otherwise hold megabytes.
     static void limitThreadCache(std::size_t wordsPerGeneration);
+    /// Lets go of the answers the threads share (see hyphenate), for a run that breaks no more lines.
+    void releaseSharedAnswers();
 
     /// The same positions worked out afresh, without the cache.
     QList<int> hyphenateUncached(QStringView word, const QString& language, const HyphenationLimits& limits) const;

@@ -1031,6 +1031,7 @@ void DocumentLayout::releaseEditCaches()
     detail::ShapingAhead::endHelperThreads();
     ShapeCache::forThread().clear();
     ShapeCache::clearShared();
+    d->hyphenator.releaseSharedAnswers();
     qv::core::returnFreedMemory();
 }
 
