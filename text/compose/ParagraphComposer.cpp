@@ -1205,8 +1205,10 @@ ParaRecord Composer::composeParagraph(
     notes.numberInColumn(start.noteCount, std::max({ start.column, start.breakColumn, minColumn }));
 
     // Past the paragraphs the change reached, the previous record was shaped from this very
-    // paragraph: the records taken up unread after an edit rest on the same.
-    const bool sourceUnchanged = reusing && previous && shifted && paragraphIndex > lastDirtyParagraph;
+    // paragraph: the records taken up unread after an edit rest on the same. So does an entry
+    // shaped ahead, from this paragraph of this very story.
+    const bool sourceUnchanged
+        = (reusing && previous && shifted && paragraphIndex > lastDirtyParagraph) || (ahead && candidate1 == ahead);
     for (int attempt = 0; attempt < kMaxShapingAttempts; ++attempt) {
         const std::shared_ptr<const ShapedEntry> shaped = shapedFor(*story, paragraph, markers.frameIndex,
             labelTexts.value(paragraphIndex), 0, candidate1, candidate2, style.end, markers.frames, sourceUnchanged);
