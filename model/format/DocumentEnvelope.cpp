@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -114,43 +116,84 @@ void readObjects(JsonObjectCursor& cursor, DocumentBody& body, DocumentData& dat
         JsonReadContext::warn(QStringLiteral("object with a missing or repeated id skipped"));
 }
 
-/// The record of a story standing at `slice`, its text decoded straight from the file where it is
-/// a plain string (see plainString); nothing when the record is not one the slicing takes, and an
-/// undefined value when a member is no valid JSON.
-std::optional<QJsonValue> slicedStory(const QByteArray& bytes, JsonSlice slice)
+/// The paragraph records in `slice` as Qt's reader parses them, each distinct record parsed once:
+/// a book repeats a few records thousands of times (2 943 of them parsed whole took 3 to 10 ms of
+/// the 200-page book's read). Nothing when a record is no valid JSON.
+std::optional<QJsonValue> paragraphRecords(const QByteArray& bytes, JsonSlice slice)
+{
+    const std::optional<QList<JsonSlice>> elements
+        = sliceStartsWith(bytes, slice, '[') ? arrayElements(bytes, slice) : std::nullopt;
+    if (!elements)
+        return parseSlice(bytes, slice);
+    QHash<QByteArrayView, QJsonValue> parsed;
+    QJsonArray records;
+    for (const JsonSlice& element : *elements) {
+        const QByteArrayView text(bytes.constData() + element.begin, element.end - element.begin);
+        auto known = parsed.constFind(text);
+        if (known == parsed.cend()) {
+            const std::optional<QJsonValue> value = parseSlice(bytes, element);
+            if (!value)
+                return std::nullopt;
+            known = parsed.insert(text, *value);
+        }
+        records.append(*known);
+    }
+    return QJsonValue(std::move(records));
+}
+
+/// A story's record as sliced from the file, and its text apart where that is a plain string,
+/// decoded straight from the file (see plainString): in the record, a book's text was copied into
+/// its storage and out again (6 to 17 ms of the 200-page book's read).
+struct SlicedStory
+{
+    QJsonValue record; ///< undefined when a member is no valid JSON
+    std::optional<QString> text; ///< the text, which the record then leaves out
+};
+
+/// The story standing at `slice`; nothing when the record is not one the slicing takes.
+std::optional<SlicedStory> slicedStory(const QByteArray& bytes, JsonSlice slice)
 {
     const std::optional<QList<JsonMemberSlice>> members = objectMembers(bytes, slice);
     if (!members)
         return std::nullopt;
+    SlicedStory story;
     QJsonObject record;
     for (const JsonMemberSlice& member : *members) {
-        std::optional<QJsonValue> value;
-        if (member.key == QLatin1String("text"))
-            if (std::optional<QString> text = plainString(bytes, member.value))
-                value = QJsonValue(std::move(*text));
+        if (member.key == QLatin1String("text")) {
+            if (std::optional<QString> text = plainString(bytes, member.value)) {
+                story.text = std::move(text);
+                continue;
+            }
+        }
+        const std::optional<QJsonValue> value = member.key == QLatin1String("paras")
+            ? paragraphRecords(bytes, member.value)
+            : parseSlice(bytes, member.value);
         if (!value)
-            value = parseSlice(bytes, member.value);
-        if (!value)
-            return QJsonValue(QJsonValue::Undefined);
+            return SlicedStory { QJsonValue(QJsonValue::Undefined), std::nullopt };
         record.insert(member.key, *value);
     }
-    return QJsonValue(std::move(record));
+    story.record = QJsonValue(std::move(record));
+    return story;
 }
 
-/// Story `i` of `elements`, sliced by its members where the elements are slices of the file.
-QJsonValue storyAt(const QByteArray& bytes, JsonElements& elements, qsizetype i)
+/// Reads story `i` of `elements` into `target`, sliced by its members where the elements are
+/// slices of the file.
+void readStoryAt(const QByteArray& bytes, JsonElements& elements, qsizetype i, Story& target)
 {
     if (elements.isSliced()) {
-        if (const std::optional<QJsonValue> record = slicedStory(bytes, elements.sliceAt(i))) {
-            if (record->isUndefined())
+        if (std::optional<SlicedStory> sliced = slicedStory(bytes, elements.sliceAt(i))) {
+            if (sliced->record.isUndefined())
                 elements.fail();
-            return *record;
+            if (sliced->text)
+                fromJ(sliced->record, std::move(*sliced->text), target);
+            else
+                fromJ(sliced->record, target);
+            return;
         }
     }
-    return elements.at(i);
+    fromJ(elements.at(i), target);
 }
 
-/// Stories one by one, each built on a fresh story; a value that is no array reads as none.
 void readStories(JsonObjectCursor& cursor, const QByteArray& bytes, DocumentBody& body, DocumentData& data)
 {
     const bool present = body.stories || cursor.contains("stories");
@@ -161,7 +204,7 @@ void readStories(JsonObjectCursor& cursor, const QByteArray& bytes, DocumentBody
     for (qsizetype i = 0; elements && i < elements->size(); ++i) {
         JsonPathScope scope(i);
         auto story = std::make_shared<Story>();
-        fromJ(storyAt(bytes, *elements, i), *story);
+        readStoryAt(bytes, *elements, i, *story);
         if (story->id == qv::core::kNoId || data.stories.contains(story->id)) {
             JsonReadContext::warn(QStringLiteral("story with a missing or repeated id skipped"));
             continue;
@@ -448,7 +491,7 @@ bool readDocumentBy(DocumentParsing parsing, const QByteArray& bytes, DocumentDa
     data.revision = kReadRevision;
     data.styleRevision = kReadRevision;
     data.swatchRevision = kReadRevision;
-    out = data;
+    out = std::move(data);
     used.ok = true;
     return true;
 }

@@ -67,9 +67,16 @@ JsonReadContext* JsonReadContext::current()
     return t_context;
 }
 
+qint64 JsonReadContext::warningsGiven()
+{
+    return t_context ? t_context->m_given : 0;
+}
+
 void JsonReadContext::warn(const QString& text)
 {
     JsonReadContext* context = t_context;
+    if (context)
+        ++context->m_given;
     if (!context || !context->m_warnings)
         return;
     const QString line

@@ -52,6 +52,9 @@ public:
     static JsonReadContext* current();
     /// Adds a warning, prefixed with the current path, to the current thread's context.
     static void warn(const QString& text);
+    /// The warnings the current thread's context was given so far, those it dropped and repeated
+    /// ones included; 0 without a context.
+    static qint64 warningsGiven();
     /// Pushes one path element (a key, or an index in decimal digits); nothing without a context.
     static void pushPath(const QString& element);
     /// Pops the last path element; nothing without a context.
@@ -72,6 +75,7 @@ private:
     QStringList m_path;
     JsonReadContext* m_previous;
     QHash<QString, Kept> m_kept; ///< every warning in the list, by its text without the count
+    qint64 m_given = 0; ///< warnings given, kept or not
 };
 
 /// Pushes a path element for its lifetime, so the element is popped on every way out.

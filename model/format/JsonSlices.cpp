@@ -243,7 +243,7 @@ bool appendRun(QByteArrayView run, QString& out)
     const bool plain = std::none_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     if (!plain || run.startsWith("\xEF\xBB\xBF") || !run.isValidUtf8())
         return false;
-    out += QString::fromUtf8(run);
+    out.append(QUtf8StringView(run.data(), run.size())); // decoded into its room, no string between
     return true;
 }
 

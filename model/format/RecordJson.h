@@ -228,6 +228,8 @@ void fromJ(const QJsonValue& value, PageObject& target);
 QJsonValue toJ(const Story& story);
 /// Reads a story into `target`, a freshly constructed story, rebuilding its text store.
 void fromJ(const QJsonValue& value, Story& target);
+/// The same, with the story's text given apart from its record, which holds none.
+void fromJ(const QJsonValue& value, QString text, Story& target);
 
 // ---- Tables and embedded files ----
 

@@ -7,7 +7,10 @@
 #include "model/story/Story.h"
 #include "model/story/StoryText.h"
 
+#include <QJsonArray>
+
 #include <algorithm>
+#include <optional>
 
 namespace qv::model {
 
@@ -52,17 +55,38 @@ void readRuns(JsonObjectCursor& cursor, int textLength, QList<CharRun>& runs)
     });
 }
 
-/// Reads the paragraph records in file order.
+/// Reads the paragraph records in file order. A record equal to the one before, which read
+/// without a warning, gives its attribute again unread: a book repeats a few records thousands of
+/// times (2 943 of them took 4 to 6 ms of the 200-page book's read).
 QList<ParaAttrPtr> readParagraphs(JsonObjectCursor& cursor)
 {
     QList<ParaAttrPtr> paragraphs;
-    readEachRecord(cursor, "paras", [&](JsonObjectCursor& element) {
-        qv::core::Id style = qv::core::kNoId;
-        ParaProps props;
-        readField(element, "style", style);
-        readField(element, "props", props);
-        paragraphs.append(makeParaAttr(style, props));
-        return true;
+    readFieldWith(cursor, "paras", [&](const QJsonValue& value) {
+        const QJsonArray array = value.toArray();
+        paragraphs.reserve(array.size());
+        QJsonValue previous;
+        ParaAttrPtr previousAttr;
+        bool previousReadClean = false;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue record = array.at(i);
+            if (previousReadClean && record == previous) {
+                paragraphs.append(previousAttr);
+                continue;
+            }
+            const qint64 warningsBefore = JsonReadContext::warningsGiven();
+            {
+                JsonPathScope scope(i);
+                JsonObjectCursor element(record);
+                qv::core::Id style = qv::core::kNoId;
+                ParaProps props;
+                readField(element, "style", style);
+                readField(element, "props", props);
+                previousAttr = makeParaAttr(style, props);
+            }
+            previousReadClean = JsonReadContext::warningsGiven() == warningsBefore;
+            previous = record;
+            paragraphs.append(previousAttr);
+        }
     });
     return paragraphs;
 }
@@ -132,7 +156,10 @@ QJsonValue toJ(const Story& story)
     return json;
 }
 
-void fromJ(const QJsonValue& value, Story& target)
+namespace {
+
+/// Reads a story as fromJ does, its text from `text` where given, else from the record.
+void readStory(const QJsonValue& value, std::optional<QString> text, Story& target)
 {
     JsonObjectCursor cursor(value);
     readField(cursor, "id", target.id);
@@ -140,7 +167,10 @@ void fromJ(const QJsonValue& value, Story& target)
     readField(cursor, "owner", target.owner);
     readField(cursor, "frames", target.frames);
     StoryText content;
-    readField(cursor, "text", content.text);
+    if (text)
+        content.text = std::move(*text);
+    else
+        readField(cursor, "text", content.text);
 
     readRuns(cursor, static_cast<int>(content.text.size()), content.runs);
     QList<ParaAttrPtr> paragraphs = readParagraphs(cursor);
@@ -169,6 +199,18 @@ void fromJ(const QJsonValue& value, Story& target)
 
     target.insert(0, content);
     target.setEndCharAttr(makeCharAttr(end));
+}
+
+} // namespace
+
+void fromJ(const QJsonValue& value, Story& target)
+{
+    readStory(value, std::nullopt, target);
+}
+
+void fromJ(const QJsonValue& value, QString text, Story& target)
+{
+    readStory(value, std::move(text), target);
 }
 
 } // namespace qv::model

@@ -189,6 +189,30 @@ TEST(DocumentFileTest, DamagedRecordsWarnAndLoad)
     }
 }
 
+TEST(DocumentFileTest, RepeatedParagraphRecordsEachWarnUnderTheirOwnPath)
+{
+    // Records alike are read once where they read cleanly; a damaged one warns for every paragraph.
+    DocumentData data;
+    const QStringList warnings = envelopeWarningsOf("\"stories\": [{\"id\": 9, \"text\": \"a\u2029b\u2029c\u2029d\", "
+                                                    "\"paras\": [{\"props\": {\"alignment\": \"sideways\"}}, "
+                                                    "{\"props\": {\"alignment\": \"sideways\"}}, "
+                                                    "{\"props\": {\"alignment\": \"center\"}}, "
+                                                    "{\"props\": {\"alignment\": \"center\"}}]}]",
+        data);
+    for (const QString& warning : { QStringLiteral("stories.0.paras.0.props.alignment: unknown value \"sideways\""),
+             QStringLiteral("stories.0.paras.1.props.alignment: unknown value \"sideways\"") })
+        EXPECT_TRUE(warnings.contains(warning)) << qPrintable(warning) << "\n" << qPrintable(warnings.join(u'\n'));
+    const Story* story = data.story(9);
+    ASSERT_TRUE(story);
+    ASSERT_EQ(story->paragraphCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const ParaAttrPtr attr = story->paraAttr(i);
+        const bool centred = attr && attr->props.alignment == qv::core::Alignment::center;
+        EXPECT_EQ(centred, i >= 2);
+    }
+}
+
 // A file is read value by value, with one record's tree in memory at a time, or, where the slicing
 // does not take it, whole: both roads give the same snapshot, warnings and messages.
 TEST(DocumentFileTest, ReadingValueByValueGivesWhatTheWholeTreeGives)
