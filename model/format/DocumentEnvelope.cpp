@@ -194,6 +194,7 @@ void readStoryAt(const QByteArray& bytes, JsonElements& elements, qsizetype i, S
     fromJ(elements.at(i), target);
 }
 
+/// Stories one by one, each built on a fresh story; a value that is no array reads as none.
 void readStories(JsonObjectCursor& cursor, const QByteArray& bytes, DocumentBody& body, DocumentData& data)
 {
     const bool present = body.stories || cursor.contains("stories");
