@@ -112,8 +112,7 @@ struct WordContext
         const bool sameLanguage = (language.constData() == otherLanguage.constData()
                                    && language.size() == otherLanguage.size())
             || language == otherLanguage;
-        return stamp == otherStamp && limits.minWordLength == l.minWordLength && limits.minBefore == l.minBefore
-            && limits.minAfter == l.minAfter && limits.capitalized == l.capitalized && sameLanguage;
+        return stamp == otherStamp && limits == l && sameLanguage;
     }
 };
 
@@ -351,9 +350,7 @@ struct SharedAnswerKey
 
     bool operator==(const SharedAnswerKey& other) const
     {
-        return stamp == other.stamp && limits.minWordLength == other.limits.minWordLength
-            && limits.minBefore == other.limits.minBefore && limits.minAfter == other.limits.minAfter
-            && limits.capitalized == other.limits.capitalized && word == other.word && language == other.language;
+        return stamp == other.stamp && limits == other.limits && word == other.word && language == other.language;
     }
 };
 

@@ -21,6 +21,8 @@ struct HyphenationLimits
     int minBefore = 2;       ///< units kept before a hyphen (below 1 counts as 1)
     int minAfter = 2;        ///< units carried after a hyphen (below 1 counts as 1)
     bool capitalized = true; ///< whether a word starting with a capital may be hyphenated
+
+    bool operator==(const HyphenationLimits&) const = default;
 };
 
 /// Break positions of one word; a word rarely has more than this many, which then take no allocation.
