@@ -34,7 +34,7 @@ constexpr int kMaxHelpers = 8;
 /// Words a helper's own word cache holds at least (see ShapeCache::maxWords), and a generation of
 /// its hyphenation answers: with eight helpers breaking a 1 000-page book ahead, caches of the
 /// usual size took its peak from 126 to 141 MB; these keep it near 128 MB, for about as many
-/// instructions (the words come from those all threads share, the answers cost a pattern walk).
+/// instructions (the words and the answers a helper lacks come from those all threads share).
 constexpr std::size_t kHelperCachedWords = 2048;
 constexpr std::size_t kHelperHyphenationWords = 512;
 /// Words all helpers together hold in their own caches: where few run, each keeps more of them.
@@ -48,16 +48,10 @@ constexpr std::size_t kAllHelpersCachedWords = 16384;
 /// book, 1 to 2 % of its export on two cores; 4 096 of them cost 1 MiB.
 constexpr std::size_t kAllHelpersHyphenationWords = 4096;
 
-/// A generation of hyphenation answers for each of `helpers` helpers.
-std::size_t helperHyphenationWords(int helpers)
+/// Each of `helpers` helpers' share of what `all` of them hold together, `least` at least.
+std::size_t helperShare(std::size_t all, std::size_t least, int helpers)
 {
-    return std::max(kHelperHyphenationWords, kAllHelpersHyphenationWords / std::size_t(std::max(1, helpers)));
-}
-
-/// The words each of `helpers` helpers keeps in its own cache.
-std::size_t helperCachedWords(int helpers)
-{
-    return std::max(kHelperCachedWords, kAllHelpersCachedWords / std::size_t(std::max(1, helpers)));
+    return std::max(least, all / std::size_t(std::max(1, helpers)));
 }
 
 /// States of a paragraph's slot.
@@ -115,8 +109,9 @@ struct ShapingAhead::Shared
     {
         // The words of a helper's paragraphs come from those every thread shares once one thread
         // shaped them: a helper keeps few of its own, lest each hold a copy of the book's words.
-        ShapeCache::forThread().maxWords = helperCachedWords(maxHelpers);
-        Hyphenator::limitThreadCache(helperHyphenationWords(maxHelpers));
+        ShapeCache::forThread().maxWords = helperShare(kAllHelpersCachedWords, kHelperCachedWords, maxHelpers);
+        Hyphenator::limitThreadCache(
+            helperShare(kAllHelpersHyphenationWords, kHelperHyphenationWords, maxHelpers));
         for (;;) {
             if (shapeNextQueued())
                 continue;
