@@ -14,9 +14,9 @@ namespace qv::io::pdf {
 /// that is not regular, so any name bytes make a valid file.
 void writeValue(QByteArray& out, const Value& value);
 
-/// The numbers of the objects a value (a stream's dictionary where `isStream`) refers to once written,
-/// appended to `out`: a stream's Length
-/// is written as a direct number, so an object it refers to is not reached through it.
+/// The numbers of the objects a value (a stream's dictionary where `isStream`) refers to once
+/// written, appended to `out`: a stream's Length is written as a direct number, so an object it
+/// refers to is not reached through it.
 void appendWrittenReferences(const Value& value, bool isStream, std::vector<int>& out);
 
 /// A PDF date: "D:yyyyMMddHHmmss" and the offset from UTC as +HH'mm'.
