@@ -1,5 +1,7 @@
 #include "core/FreedMemory.h"
 
+#include "core/KeptBlocks_p.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,9 +12,70 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace qv::core {
+
+namespace detail {
+
+constinit thread_local KeptBlocks tKeptBlocks;
+
+void* takeKeptBlock(std::size_t size) noexcept
+{
+    KeptBlocks& kept = tKeptBlocks;
+    int best = -1;
+    for (int i = 0; i < kKeptBlocks; ++i) {
+        if (kept.blocks[i] && kept.sizes[i] >= size && (best < 0 || kept.sizes[i] < kept.sizes[best]))
+            best = i;
+    }
+    if (best < 0)
+        return nullptr;
+    void* const block = kept.blocks[best];
+    kept.blocks[best] = nullptr;
+    return block;
+}
+
+bool keepFreedBlock(void* block) noexcept
+{
+#if defined(__GLIBC__)
+    KeptBlocks& kept = tKeptBlocks;
+    if (!block || kept.scopes <= 0)
+        return false;
+    const std::size_t size = malloc_usable_size(block);
+    if (size < kLeastKeptBlock || size > kMostKeptBlock)
+        return false;
+    for (int i = 0; i < kKeptBlocks; ++i) {
+        if (!kept.blocks[i]) {
+            kept.blocks[i] = block;
+            kept.sizes[i] = size;
+            return true;
+        }
+    }
+#else
+    (void)block;
+#endif
+    return false;
+}
+
+} // namespace detail
+
+LargeBlocksKept::LargeBlocksKept() noexcept
+{
+    ++detail::tKeptBlocks.scopes;
+}
+
+LargeBlocksKept::~LargeBlocksKept()
+{
+    detail::KeptBlocks& kept = detail::tKeptBlocks;
+    if (--kept.scopes > 0)
+        return;
+    // No scope is left, so the allocator frees them.
+    for (void*& block : kept.blocks) {
+        std::free(block);
+        block = nullptr;
+    }
+}
 
 void returnFreedMemory()
 {

@@ -9,6 +9,23 @@
 
 namespace qv::core {
 
+/// While one lives on a thread, the large blocks freed on that thread are kept, a few at most, and
+/// handed to its next allocations of no more than their size, rather than unmapped and mapped
+/// again: for work that allocates and frees the same large buffers over and over, as Qt's PDF
+/// writer does for every page it writes (two buffers of 10 MB, of which it writes a few pages),
+/// where each unmapping stops the process's other threads while their processors drop the mapping.
+/// A kept block holds resident only what was written into it; the blocks go back once the
+/// outermost one on the thread ends. Only the programs' allocator keeps blocks
+/// (core/memory/AllocationFallback.cpp); elsewhere it does nothing.
+class LargeBlocksKept
+{
+public:
+    LargeBlocksKept() noexcept;
+    ~LargeBlocksKept();
+    LargeBlocksKept(const LargeBlocksKept&) = delete;
+    LargeBlocksKept& operator=(const LargeBlocksKept&) = delete;
+};
+
 /// Hands the whole free pages of every heap back to the system; nothing where the C library offers
 /// no way to. It takes up to a few milliseconds, most of them the system's unmapping.
 void returnFreedMemory();
@@ -24,7 +41,8 @@ void returnFreedMemoryOnGrowth(long long growth);
 /// raises that bound with the largest buffer freed, up to 32 MiB, and returnFreedMemory cannot trim
 /// the end of the heaps of threads other than the main one, so each pool thread would keep the peak
 /// of its painting resident to the end. The bound holds for the rest of the process once set, and
-/// glibc then maps each large buffer anew: for a program that exits after its one job.
+/// glibc then maps each large buffer anew (those the PDF writer allocates for every page are kept
+/// by the painting: LargeBlocksKept): for a program that exits after its one job.
 void boundFreedMemoryKept();
 
 /// Bounds the number of the C library's heaps to what the process's address-space limit leaves

@@ -1,10 +1,12 @@
 // The C allocator's entry points, taking the reserve (core/MemoryReserve.h) when the C library's
-// own allocation fails. Defined in an executable, they take the place of the C library's for
+// own allocation fails, and keeping large blocks freed on a thread that asks for it
+// (core/FreedMemory.h). Defined in an executable, they take the place of the C library's for
 // every library the program loads, Qt's included; operator new allocates through malloc.
 //
 // Left out where a sanitizer brings an allocator of its own, and off glibc, whose __libc_*
 // entry points are what a replacement calls.
 
+#include "core/KeptBlocks_p.h"
 #include "core/MemoryReserve.h"
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -22,6 +24,7 @@
 #include <cstddef>
 
 extern "C" {
+void __libc_free(void* block);
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
@@ -45,7 +48,18 @@ extern "C" {
 
 void* malloc(std::size_t size)
 {
+    if (size >= qv::core::detail::kLeastKeptBlock && qv::core::detail::tKeptBlocks.scopes > 0) {
+        if (void* const kept = qv::core::detail::takeKeptBlock(size))
+            return kept;
+    }
     return withReserve([size] { return __libc_malloc(size); });
+}
+
+void free(void* block)
+{
+    if (qv::core::detail::tKeptBlocks.scopes > 0 && qv::core::detail::keepFreedBlock(block))
+        return;
+    __libc_free(block);
 }
 
 void* calloc(std::size_t count, std::size_t size)

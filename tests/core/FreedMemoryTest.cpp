@@ -192,3 +192,93 @@ TEST(FreedMemory, ReturnedOnGrowthOnlyOnceTheResidentMemoryGrewByAsMuch)
            "4: not returned after a drop and a growth; 5: no mapping";
 #endif
 }
+
+namespace {
+
+/// Exit codes of the child that keeps large blocks.
+enum KeptBlocksExit {
+    kKeptAsAsked = 0,
+    kNotKept = 1,
+    kNotTheFittingBlock = 2,
+    kKeptBeyondRoom = 3,
+    kKeptOutOfRange = 4,
+    kKeptPastTheScope = 5
+};
+
+/// The two sizes Qt's PDF writer allocates for every page it writes, and sizes the threads keep no
+/// block of.
+constexpr size_t kWriterInput = 10000000;
+constexpr size_t kWriterOutput = size_t(16) << 20;
+constexpr size_t kTooLargeToKeep = size_t(24) << 20;
+constexpr size_t kTooSmallToKeep = size_t(1) << 20;
+
+/// Allocates through a pointer the compiler cannot see through, so that no pair of an allocation
+/// and its free is left out.
+void* (*volatile g_allocate)(size_t) = std::malloc;
+void (*volatile g_free)(void*) = std::free;
+
+/// The blocks the C library has mapped: with every large block mapped, each one it frees is one fewer.
+size_t mappedBlocks()
+{
+    return mallinfo2().hblks;
+}
+
+/// Keeps blocks as the writer frees them, hands each back to an allocation it fits, and exits with
+/// whether blocks were kept, handed out and let go as asked.
+[[maybe_unused]] [[noreturn]] void keepWriterBuffers()
+{
+    // Every large block mapped, as the command-line program has them: a block the C library frees
+    // is unmapped at once.
+    mallopt(M_MMAP_THRESHOLD, int(kTooSmallToKeep / 2));
+    const size_t before = mappedBlocks();
+    {
+        const qv::core::LargeBlocksKept kept;
+        void* const input = g_allocate(kWriterInput);
+        void* const output = g_allocate(kWriterOutput);
+        g_free(input);
+        g_free(output);
+        if (mappedBlocks() != before + 2)
+            _exit(kNotKept);
+        // The smallest block that fits each: the output's first would leave the input none.
+        void* const output2 = g_allocate(kWriterOutput);
+        void* const input2 = g_allocate(kWriterInput);
+        if (output2 != output || input2 != input)
+            _exit(kNotTheFittingBlock);
+        // A third block, and blocks too large or too small, go back at once.
+        void* const third = g_allocate(kWriterInput);
+        void* const large = g_allocate(kTooLargeToKeep);
+        void* const small = g_allocate(kTooSmallToKeep);
+        g_free(input2);
+        g_free(output2);
+        g_free(third);
+        if (mappedBlocks() != before + 4)
+            _exit(kKeptBeyondRoom);
+        g_free(large);
+        g_free(small);
+        if (mappedBlocks() != before + 2)
+            _exit(kKeptOutOfRange);
+        {
+            const qv::core::LargeBlocksKept inner;
+        }
+        if (mappedBlocks() != before + 2)
+            _exit(kKeptPastTheScope);
+    }
+    _exit(mappedBlocks() == before ? kKeptAsAsked : kKeptPastTheScope);
+}
+
+} // namespace
+
+// Qt's PDF writer allocates and frees two buffers of 10 MB for every page it writes: a painting
+// thread keeps them for its next page rather than having them unmapped (which stops every other
+// thread) and mapped again, the smallest that fits for each, no more than two and none of other
+// sizes, and lets them go once its outermost scope ends.
+TEST(FreedMemory, LargeBlocksKeptForTheNextAllocationUntilTheScopeEnds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer has an allocator of its own";
+#else
+    EXPECT_EQ(qv::test::exitCodeOfChild(keepWriterBuffers), kKeptAsAsked)
+        << "1: not kept; 2: not the block that fits; 3: more than two kept; 4: kept out of range; "
+           "5: kept past the scope";
+#endif
+}

@@ -1,5 +1,6 @@
 #include "io/pdf/export/WindowPainting_p.h"
 
+#include "core/FreedMemory.h"
 #include "core/Units.h"
 #include "io/output/marks/PrinterMarks.h"
 #include "io/pdf/export/CmykArea.h"
@@ -82,6 +83,9 @@ private:
 
 bool WindowPainter::paint(size_t first, size_t end)
 {
+    // The writer compresses each page it writes through two buffers of 10 MB: mapped afresh for
+    // every page, they cost more than its text.
+    const core::LargeBlocksKept writerBuffers;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
