@@ -101,6 +101,22 @@ TEST(PagePoolTest, AQueueRunsEveryItemOnceWithinItsWindowOnThreadsOfItsOwn)
     EXPECT_EQ(ran.load(), 40);
     EXPECT_LE(threads.size(), kSmallWindow + 1);
 
+    // A wide window run by fewer threads of its own: no more of them than asked, beside the caller.
+    constexpr size_t kWideWindow = 8;
+    constexpr size_t kFewThreads = 2;
+    threads.clear();
+    {
+        qv::io::pdf::PoolQueue queue(kWideWindow, kFewThreads);
+        for (int i = 0; i < 40; ++i)
+            queue.add([&] {
+                QThread::usleep(100);
+                const std::lock_guard lock(mutex);
+                threads.insert(QThread::currentThread());
+            });
+        queue.finish();
+    }
+    EXPECT_LE(threads.size(), kFewThreads + 1);
+
     // Two items that wait for each other to start, with every thread of the global pool still
     // busy: while the caller runs one, only a thread of the queue's own can run the other.
     std::atomic<int> started = 0;
@@ -238,6 +254,39 @@ TEST(PagePoolTest, ItemsMadeSideBySideAreTakenInOrderWithinTheirWindowAndAStopEn
     EXPECT_FALSE(stopped);
     EXPECT_LE(makes.load(), 11 + kAhead);
     EXPECT_FALSE(runningAfterReturn.load());
+}
+
+TEST(PagePoolTest, AHelperFillsTheWindowWhileTheCallerTakesItemsIn)
+{
+    // Two makers with a window of six: no third thread makes an item, and while the caller takes an
+    // item in (longer than making one), the helper goes on making the next ones until the window is
+    // full, rather than one item for each taken.
+    constexpr size_t kItems = 60;
+    constexpr size_t kAhead = 6;
+    constexpr size_t kMakers = 2;
+    std::mutex mutex;
+    std::set<QThread*> makers;
+    std::atomic<size_t> made = 0;
+    size_t mostAhead = 0;
+    const bool whole = qv::io::pdf::runInOrder(
+        kItems, kAhead,
+        [&](size_t) {
+            ++made;
+            const std::lock_guard lock(mutex);
+            makers.insert(QThread::currentThread());
+        },
+        [&](size_t i) {
+            QThread::usleep(300);
+            mostAhead = std::max(mostAhead, made.load() - (i + 1));
+            return true;
+        },
+        kMakers);
+    EXPECT_TRUE(whole);
+    EXPECT_LE(makers.size(), kMakers);
+    if (QThreadPool::globalInstance()->maxThreadCount() > 0) {
+        // The window holds five beyond the one being taken; a helper for each take made one or two.
+        EXPECT_GE(mostAhead, kAhead - 2) << "the helper made no more than one item for each taken";
+    }
 }
 
 } // namespace

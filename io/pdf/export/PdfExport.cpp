@@ -47,13 +47,15 @@ constexpr double kPaintShare = 0.9; // of the progress bar; the rest is finishin
 /// file. Enough sheets that starting a writer costs little beside them, few enough to spread a short
 /// document over the threads.
 constexpr size_t kWindowSheets = 8;
-/// Windows painted and not yet taken in, beyond one a thread, at most: what the export holds of
-/// painted pages.
-constexpr size_t kWindowsAheadOfThreads = 1;
-/// What painting a window holds while it is in flight: its writer and tables, its pages as taken, and
-/// what its thread allocates while it paints (the 1 000-page book held 1.3 MiB more for each window
-/// more in flight).
-constexpr qint64 kPaintedWindowBytes = qint64(3) << 19;
+/// Threads that paint windows, the export's own included, however many cores there are: each keeps
+/// a heap and font caches of its own while it paints, and two finish the pages they paint
+/// (PaintedPages).
+constexpr size_t kWindowPainters = 2;
+/// Windows painted or being painted and not yet taken in, at most: two for each painter, so that one
+/// goes on with its next window while those it painted wait for the other's to be taken in first.
+/// What the export holds of painted pages (the 1 000-page book holds 1.3 MiB for each window in
+/// flight).
+constexpr size_t kWindowsInFlight = 2 * kWindowPainters;
 /// Resident memory the painting may gain before what its windows freed is handed back: a few
 /// windows' worth, where a return after every window cost a fifth of the painting on many cores.
 constexpr long long kPaintedMemoryBeforeReturn = 8LL << 20;
@@ -335,10 +337,8 @@ std::optional<PdfExportResult> ExportRun::paintSheets()
     std::optional<PdfExportResult> stopped;
     // Windows are painted side by side and taken in in page order: their tables, the codes of their
     // glyphs and their pages, finished on the pool while the next windows are painted.
-    const size_t inFlight
-        = pdf::itemsInFlight(kPaintedWindowBytes, pdf::poolWorkers() + kWindowsAheadOfThreads);
     pdf::runInOrder(
-        windows, inFlight,
+        windows, kWindowsInFlight,
         [&](size_t w) {
             painted[w] = pdf::paintWindow(setUp, w * kWindowSheets, std::min(sheets, (w + 1) * kWindowSheets));
         },
@@ -346,7 +346,8 @@ std::optional<PdfExportResult> ExportRun::paintSheets()
             stopped = takeInWindow(painted[w], std::min(sheets, (w + 1) * kWindowSheets));
             painted[w] = pdf::PaintedWindow();
             return !stopped;
-        });
+        },
+        kWindowPainters);
     return stopped;
 }
 

@@ -14,6 +14,16 @@ namespace qv::io::pdf {
 
 namespace {
 
+/// Threads of its own that finish pages, beside the one that hands them over: the export paints
+/// with two (see PdfExport.cpp), whose pages two finish as fast as they come (a page's rewrite and
+/// deflate take a fraction of its painting), and every thread more kept a heap and a deflater
+/// resident (the ten of fifteen cores held 3 MiB more at the 1 000-page book's peak).
+constexpr size_t kFinishingThreads = 2;
+
+} // namespace
+
+namespace {
+
 /// Whether RGB is written in the tagged RGB space, whose profile the state then records.
 bool rgbSpaceUsable(ExportState& state)
 {
@@ -171,7 +181,8 @@ PaintedPages::PaintedPages(size_t pagesInFlight, std::shared_ptr<StreamSpill> sp
     , m_uses(std::make_shared<SharedUses>())
     , m_spill(std::move(spill))
     , m_queue(std::make_unique<PoolQueue>(
-          pagesInFlight > 0 ? pagesInFlight : itemsInFlight(kPageInFlightBytes, kQueuedItemsPerWorker * poolWorkers())))
+          pagesInFlight > 0 ? pagesInFlight : itemsInFlight(kPageInFlightBytes, kQueuedItemsPerWorker * poolWorkers()),
+          kFinishingThreads))
 { }
 
 PaintedPages::~PaintedPages() = default;

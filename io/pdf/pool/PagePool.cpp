@@ -52,28 +52,32 @@ size_t itemsInFlight(qint64 itemBytes, size_t most, qint64 budget)
 }
 
 bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& produce,
-    const std::function<bool(size_t)>& consume)
+    const std::function<bool(size_t)>& consume, size_t makers)
 {
     auto shared = std::make_shared<OrderedWork>();
     shared->produce = produce;
     shared->count = count;
     shared->ahead = std::max<size_t>(1, ahead);
     shared->made.assign(count, 0);
-    // The caller and one helper for each other item that may be made at once: the global pool would
-    // hand each item to the thread idle the longest, so that every one of its threads would make
-    // items in turn, each with a heap and caches of its own. Its threads end with the call.
-    const size_t helpers = std::min({ count, shared->ahead, poolWorkers() }) - (count > 0 ? 1 : 0);
-    QThreadPool makers;
-    makers.setMaxThreadCount(int(std::max<size_t>(1, helpers)));
-    // One helper for each item that may be made; each makes one, or nothing once the caller has.
-    const auto startHelper = [&] {
-        makers.start([shared] {
+    // The caller and helpers of a pool of the call's own: the global pool would hand each item to the
+    // thread idle the longest, so that every one of its threads would make items in turn, each with a
+    // heap and caches of its own. Its threads end with the call.
+    const size_t threads = makers > 0 ? std::min(makers, shared->ahead) : shared->ahead;
+    const size_t helpers = std::min({ count, threads, poolWorkers() }) - (count > 0 ? 1 : 0);
+    QThreadPool helperPool;
+    helperPool.setMaxThreadCount(int(std::max<size_t>(1, helpers)));
+    // Each helper makes items until none is left, waiting while the items made and not yet taken
+    // fill the window: one that made a single item and ended sat idle until the caller had taken an
+    // item in, which the caller spends much of its time doing.
+    for (size_t i = 0; i < helpers; ++i) {
+        helperPool.start([shared] {
             std::unique_lock lock(shared->mutex);
-            shared->makeOne(lock);
+            while (!shared->stopped && shared->next < shared->count) {
+                if (!shared->makeOne(lock))
+                    shared->changed.wait(lock);
+            }
         });
-    };
-    for (size_t i = 0; i < helpers; ++i)
-        startHelper();
+    }
     for (size_t i = 0; i < count; ++i) {
         {
             std::unique_lock lock(shared->mutex);
@@ -85,15 +89,11 @@ bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& p
         const bool goOn = consume(i);
         std::unique_lock lock(shared->mutex);
         shared->taken = i + 1;
+        shared->stopped = !goOn;
+        shared->changed.notify_all(); // the room the item taken leaves, or the stop, for the helpers
         if (!goOn) {
-            shared->stopped = true;
             shared->changed.wait(lock, [&shared] { return shared->running == 0; });
             return false;
-        }
-        // The room the item taken leaves goes to a helper of its own.
-        if (helpers > 0 && shared->next < count) {
-            lock.unlock();
-            startHelper();
         }
     }
     return true;
@@ -125,12 +125,13 @@ struct PoolQueue::Shared
     }
 };
 
-PoolQueue::PoolQueue(size_t window)
+PoolQueue::PoolQueue(size_t window, size_t threads)
     : m_shared(std::make_shared<Shared>())
     , m_threads(std::make_unique<QThreadPool>())
 {
     m_shared->window = std::max<size_t>(1, window);
-    m_threads->setMaxThreadCount(int(std::clamp<size_t>(poolWorkers() - 1, 1, m_shared->window)));
+    const size_t helpers = threads > 0 ? std::min(threads, poolWorkers() - 1) : poolWorkers() - 1;
+    m_threads->setMaxThreadCount(int(std::clamp<size_t>(helpers, 1, m_shared->window)));
 }
 
 PoolQueue::~PoolQueue()

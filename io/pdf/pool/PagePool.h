@@ -43,13 +43,14 @@ using core::runOnPool;
 /// Calls `produce(i)` for every i below `count` on threads of a pool of its own and on the calling
 /// one, and `consume(i)` on the calling thread in the order of i, each once its `produce(i)` returned:
 /// the items are made side by side and taken in order, at most `ahead` of them made and not yet taken,
-/// so what they hold stays bounded. Fewer than `ahead` threads make them, however many cores there
-/// are, so that no more threads than that warm heaps and caches of their own for the items. The
-/// caller makes items itself while it waits for the next, so it never waits for a helper that has not
-/// started. When `consume` returns false no further item is started, and the call returns false once
-/// those running have returned.
+/// so what they hold stays bounded. At most `makers` threads make them, the caller included (0: as
+/// many as `ahead`), however many cores there are, so that no more threads than that warm heaps and
+/// caches of their own for the items; each helper makes one item after another while there is room.
+/// The caller makes items itself while it waits for the next, so it never waits for a helper that
+/// has not started. When `consume` returns false no further item is started, and the call returns
+/// false once those running have returned.
 bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& produce,
-    const std::function<bool(size_t)>& consume);
+    const std::function<bool(size_t)>& consume, size_t makers = 0);
 
 /// Items of work handed to threads of the queue's own one at a time while the caller goes on with
 /// its own, with at most a window of them waiting or running: the caller runs waiting items itself
@@ -59,8 +60,9 @@ bool runInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& p
 class PoolQueue
 {
 public:
-    /// A queue of at most `window` items waiting or running (at least one).
-    explicit PoolQueue(size_t window);
+    /// A queue of at most `window` items waiting or running (at least one), run by at most `threads`
+    /// threads of its own beside the caller (0: as many as the pool has).
+    explicit PoolQueue(size_t window, size_t threads = 0);
     /// Drops the items no thread has started and waits for those running.
     ~PoolQueue();
     PoolQueue(const PoolQueue&) = delete;
@@ -75,7 +77,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;
-    std::unique_ptr<QThreadPool> m_threads; ///< the helpers' threads, fewer than the window's items
+    std::unique_ptr<QThreadPool> m_threads; ///< the helpers' threads, no more than the window's items
 };
 
 } // namespace qv::io::pdf
