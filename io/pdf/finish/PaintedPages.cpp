@@ -20,10 +20,6 @@ namespace {
 /// resident (the ten of fifteen cores held 3 MiB more at the 1 000-page book's peak).
 constexpr size_t kFinishingThreads = 2;
 
-} // namespace
-
-namespace {
-
 /// Whether RGB is written in the tagged RGB space, whose profile the state then records.
 bool rgbSpaceUsable(ExportState& state)
 {
