@@ -358,8 +358,7 @@ struct SharedAnswerKeyHash
 {
     size_t operator()(const SharedAnswerKey& key) const
     {
-        return qHashMulti(0, key.word, key.stamp, key.language, key.limits.minWordLength, key.limits.minBefore,
-            key.limits.minAfter, key.limits.capitalized);
+        return qHashMulti(0, key.word, key.stamp, key.language, key.limits);
     }
 };
 

@@ -23,6 +23,11 @@ struct HyphenationLimits
     bool capitalized = true; ///< whether a word starting with a capital may be hyphenated
 
     bool operator==(const HyphenationLimits&) const = default;
+    /// A hash over the same fields the comparison reads.
+    friend size_t qHash(const HyphenationLimits& l, size_t seed = 0)
+    {
+        return qHashMulti(seed, l.minWordLength, l.minBefore, l.minAfter, l.capitalized);
+    }
 };
 
 /// Break positions of one word; a word rarely has more than this many, which then take no allocation.
