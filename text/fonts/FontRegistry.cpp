@@ -620,19 +620,15 @@ void FontRegistry::loadAhead()
 {
     if (!fontsAvailable() || d->loadingAhead.exchange(true))
         return;
-    auto loaded = std::make_shared<std::promise<void>>();
-    d->loadedAhead = loaded->get_future();
-    core::startOnPool(*QThreadPool::globalInstance(), [this, loaded] {
-        // Told done however the load ends, lest the destructor wait for ever.
-        struct Told
-        {
-            std::promise<void>& loaded;
-            ~Told() { loaded.set_value(); }
-        } told { *loaded };
+    // The future is ready however the load ends, dropped unrun included, so the destructor never
+    // waits for ever.
+    auto load = std::make_shared<std::packaged_task<void()>>([this] {
         QMutexLocker locker(&d->mutex);
         d->load();
         d->loadFontFiles();
     });
+    d->loadedAhead = load->get_future();
+    core::startOnPool(*QThreadPool::globalInstance(), [load] { (*load)(); });
 }
 
 QStringList FontRegistry::families() const
