@@ -218,8 +218,11 @@ GlyphAdvance glyphAdvance(const QRawFont& raw, char16_t c, double divisor)
 
 void endWithApplicationFonts(QThreadPool* pool)
 {
+    // Watched now, not when a thread first asks for fonts: the pool may read the font system
+    // before any thread does, and the application could end meanwhile.
+    watchApplication();
     const QMutexLocker locker(&g_watchMutex);
-    if (!poolsEndingWithFonts().contains(pool))
+    if (pool != QThreadPool::globalInstance() && !poolsEndingWithFonts().contains(pool))
         poolsEndingWithFonts().append(pool);
 }
 

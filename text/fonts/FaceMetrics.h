@@ -60,7 +60,8 @@ struct FaceMetrics
 /// Has the threads of `pool`, a pool that lives on past the application object and whose
 /// threads shape or draw text, end when the application does, before its font system goes: a
 /// thread's fonts are released as it ends, which only then can free them. The global pool's
-/// threads always end so. Call once per pool.
+/// threads end so once any pool is named here or a thread has asked for fonts: name it before
+/// handing it work that reads the font system. Call once per pool.
 void endWithApplicationFonts(QThreadPool* pool);
 
 /// The font text is shaped with: the face at kFontPixelSize, unhinted, outlines

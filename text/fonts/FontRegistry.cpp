@@ -3,6 +3,7 @@
 #include "text/fonts/FontRegistry_p.h"
 
 #include "core/HandOver.h"
+#include "text/fonts/FaceMetrics.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -628,6 +629,8 @@ void FontRegistry::loadAhead()
         d->loadFontFiles();
     });
     d->loadedAhead = load->get_future();
+    // The load reads Qt's font list, which goes with the application: its end waits for the load.
+    endWithApplicationFonts(QThreadPool::globalInstance());
     core::startOnPool(*QThreadPool::globalInstance(), [load] { (*load)(); });
 }
 
