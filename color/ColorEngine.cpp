@@ -360,8 +360,11 @@ ColorEngine::Impl::Impl(const Settings& requested) : settings(requested)
     if (!settings.cmyk.isNull()) {
         if (settings.cmyk.colorSpace() != Profile::Space::cmyk) {
             cmykMessage = trEngine("\"%1\" is not a CMYK profile.").arg(settings.cmyk.description());
-        } else if (colorTransform(rgb, cmyk, normal) && colorTransform(cmyk, rgb, normal)
+        } else if (colorTransform(rgb, cmyk, normal) && colorTransform(cmyk, lab, normal)
             && colorTransform(cmyk, lab, proof)) {
+            // Colours from CMYK are tried into Lab, not RGB: at a colorimetric intent that is the
+            // proof's transform, while one into sRGB inverts its tone curves numerically, which
+            // takes milliseconds an export that converts nothing back to RGB never needs.
             cmykUsable = true;
         } else {
             cmykMessage = trEngine("\"%1\" cannot be used to convert colors to and from CMYK.")
