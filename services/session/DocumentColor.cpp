@@ -78,7 +78,9 @@ qv::color::ColorEngine makeColorEngine(
 ColorWarmUp warmUpColorEngine(const qv::model::ColorSettings& settings)
 {
     return std::async(std::launch::async, [settings] {
-        return makeColorEngine(qv::color::ProfileCatalog::scanSystem({}), settings, nullptr);
+        qv::color::ProfileCatalog catalog = qv::color::ProfileCatalog::scanSystem({});
+        qv::color::ColorEngine engine = makeColorEngine(catalog, settings, nullptr);
+        return WarmedColor { std::move(catalog), std::move(engine) };
     }).share();
 }
 

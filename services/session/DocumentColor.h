@@ -13,14 +13,23 @@
 
 namespace qv::services {
 
+/// What a warm-up made: the installed profiles it scanned and the engine it made over them.
+struct WarmedColor
+{
+    qv::color::ProfileCatalog catalog;
+    qv::color::ColorEngine engine;
+};
+
 /// An engine made ahead on a thread of its own while a document is still being read. Held until
 /// the document's own engine is made, it keeps the colour transforms its settings need, which
 /// that engine then shares (see qv::color::detail::sharedTransform) rather than makes again: a
 /// CMYK engine's transforms take as long as reading a book of two hundred pages, and the read
-/// keeps only one core busy.
-using ColorWarmUp = std::shared_future<qv::color::ColorEngine>;
+/// keeps only one core busy. The session takes its catalogue of profiles from the first one
+/// rather than read every profile file again.
+using ColorWarmUp = std::shared_future<WarmedColor>;
 
-/// Starts making the engine of `settings` over the installed profiles (see ColorWarmUp).
+/// Starts scanning the installed profiles and making the engine of `settings` over them (see
+/// ColorWarmUp).
 ColorWarmUp warmUpColorEngine(const qv::model::ColorSettings& settings);
 
 /// The engine for a document's colour settings: the named RGB and CMYK profiles where the

@@ -259,7 +259,7 @@ void Session::Private::attachDocument(OpenDocument* document, const QString& id)
     writeLockFile(doc.recoveryId, doc.filePath, doc.displayName());
     documents.append(document);
 
-    requestCatalog();
+    requestCatalog(doc.colorWarmUp);
     updateColorEngine(document, true);
 
     Q_EMIT q->documentOpened(document);
@@ -323,14 +323,16 @@ void Session::Private::rebuildColorEngine(OpenDocument* document)
     Q_EMIT document->colorEngineChanged();
 }
 
-void Session::Private::requestCatalog()
+void Session::Private::requestCatalog(const ColorWarmUp& warmUp)
 {
     if (catalogRequested || catalogReady)
         return;
     catalogRequested = true;
     const QPointer<Session> guard(q);
-    catalogFuture = std::async(std::launch::async, [guard] {
-        qv::color::ProfileCatalog scanned = qv::color::ProfileCatalog::scanSystem({});
+    catalogFuture = std::async(std::launch::async, [guard, warmUp] {
+        // The warm-up read every profile file a moment ago.
+        qv::color::ProfileCatalog scanned
+            = warmUp.valid() ? warmUp.get().catalog : qv::color::ProfileCatalog::scanSystem({});
         postBack(guard, [](Session& session) { session.d->applyProfileCatalog(); });
         return scanned;
     });

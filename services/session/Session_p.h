@@ -58,8 +58,9 @@ public:
     void updateColorEngine(OpenDocument* document, bool force);
     /// Builds the document's colour engine from its settings and the profiles.
     void rebuildColorEngine(OpenDocument* document);
-    /// Starts the background scan of the installed colour profiles, once.
-    void requestCatalog();
+    /// Starts the background scan of the installed colour profiles, once: the scan of `warmUp`
+    /// when one is given.
+    void requestCatalog(const ColorWarmUp& warmUp = {});
     /// Takes the scanned profiles over (waiting for the scan) and rebuilds every engine.
     void applyProfileCatalog();
 

@@ -239,13 +239,14 @@ TEST_F(SessionTest, AFilesColourEngineIsMadeAheadFromTheSettingsItHolds)
     const DocumentOpenRead read = Session::readForOpening(path);
     ASSERT_TRUE(read.ok);
     ASSERT_TRUE(read.colorWarmUp.valid());
-    const qv::color::ColorEngine ahead = read.colorWarmUp.get();
+    const qv::color::ColorEngine ahead = read.colorWarmUp.get().engine;
     EXPECT_EQ(ahead.settings().intent, qv::model::RenderingIntent::saturation);
     EXPECT_FALSE(ahead.settings().blackPointCompensation);
 
     OpenDocument* document = nullptr;
     ASSERT_TRUE(session->openRead(read, &document).ok);
-    session->profileCatalog();
+    const qv::color::ProfileCatalog catalog = session->profileCatalog();
+    EXPECT_EQ(catalog.profiles.size(), read.colorWarmUp.get().catalog.profiles.size());
     EXPECT_EQ(document->colorEngine().settingsKey(), ahead.settingsKey());
     EXPECT_EQ(document->colorEngine().hasCmykProfile(), ahead.hasCmykProfile());
 }
