@@ -87,17 +87,13 @@ GlyphClusters glyphClusters(const QTextLine& line, const QString& text)
     return clusters;
 }
 
-/// A word as any thread shaped it: its glyphs name their faces by index in `faces`.
-struct SharedWord
-{
-    std::vector<CachedGlyph> glyphs;
-    std::vector<FaceKey> faces;
-    double width = 0;
-};
-
 /// The words shaped on every thread, by face, flags and text, in shards each under a lock of its
 /// own so that threads missing words at once seldom wait for one another. A thread asks only for
 /// the words its own cache lacks, so the locks are taken about once a distinct word per thread.
+/// A shard keeps its words in a WordTable, whose blocks go at once when it is emptied, where a
+/// map of words took five allocations a word to free: emptying them all before an export paints
+/// took milliseconds of one core. What is found is copied out under the shard's lock, so that a
+/// shard emptied meanwhile takes nothing from under a reader.
 class SharedWords
 {
 public:
@@ -111,53 +107,100 @@ public:
         return *words;
     }
 
-    /// The word of `key`; null when no thread has shaped it.
-    std::shared_ptr<const SharedWord> find(const QString& key)
+    /// Copies the word `text` shaped from `font` into `glyphs`, `faces` (the faces the glyphs
+    /// name by index) and `width`; false, with them untouched, when no thread has shaped it.
+    bool find(const ShapeCache::FontEntry& font, QStringView text, std::vector<CachedGlyph>& glyphs,
+              std::vector<FaceKey>& faces, double& width)
     {
-        Shard& shard = shardOf(key);
+        Shard& shard = shardOf(font, text);
         const std::lock_guard lock(shard.mutex);
-        const auto it = shard.words.find(key);
-        return it == shard.words.end() ? nullptr : it->second;
+        const int number = shard.numberOf(font, false);
+        const ShapedWord* found = number < 0 ? nullptr : shard.words.find(number, text);
+        if (!found)
+            return false;
+        glyphs.assign(found->glyphs.begin(), found->glyphs.end());
+        faces.clear();
+        renumberFaces(glyphs, shard.faces, faces);
+        width = found->width;
+        return true;
     }
-    /// Keeps `word` under `key`, unless another thread put one there first.
-    void insert(const QString& key, std::shared_ptr<const SharedWord> word)
+    /// Keeps the word `text` shaped from `font`, its glyphs naming `faces` by index, unless
+    /// another thread put it there first.
+    void insert(const ShapeCache::FontEntry& font, QStringView text, const std::vector<CachedGlyph>& glyphs,
+                const std::vector<FaceKey>& faces, double width)
     {
-        Shard& shard = shardOf(key);
+        Shard& shard = shardOf(font, text);
         const std::lock_guard lock(shard.mutex);
         if (shard.words.size() >= kMaxShardWords)
-            shard.words.clear();
-        shard.words.try_emplace(key, std::move(word));
+            shard.clear();
+        shard.glyphs.assign(glyphs.begin(), glyphs.end());
+        renumberFaces(shard.glyphs, faces, shard.faces);
+        shard.words.insert(shard.numberOf(font, true), text, shard.glyphs, width);
     }
     /// Empties every shard and gives back its room.
     void clear()
     {
         for (Shard& shard : m_shards) {
             const std::lock_guard lock(shard.mutex);
-            std::unordered_map<QString, std::shared_ptr<const SharedWord>>().swap(shard.words);
+            shard.clear();
         }
     }
 
 private:
     static constexpr std::size_t kShards = 16;
+
+    /// Makes the faces `glyphs` name by index in `from` name them in `to`, appending the ones
+    /// `to` lacks. A word's glyphs mostly come from one face: each run of them is looked up once.
+    static void renumberFaces(std::vector<CachedGlyph>& glyphs, const std::vector<FaceKey>& from,
+                              std::vector<FaceKey>& to)
+    {
+        int last = -1;
+        int renumbered = 0;
+        for (CachedGlyph& glyph : glyphs) {
+            if (glyph.face != last) {
+                last = glyph.face;
+                renumbered = faceSlot(to, from[std::size_t(last)]);
+            }
+            glyph.face = renumbered;
+        }
+    }
+
     struct Shard
     {
         std::mutex mutex;
-        std::unordered_map<QString, std::shared_ptr<const SharedWord>> words;
+        WordTable words; ///< by the number of the font in `fonts` and the text
+        std::vector<ShapeCache::FontEntry> fonts; ///< the fonts of the words, numbered by position
+        std::vector<FaceKey> faces; ///< the faces the words' glyphs name, by position
+        std::vector<CachedGlyph> glyphs; ///< a word's glyphs on their way in
+
+        /// The number of `font`, added when `add` and it has none; -1 when it has none.
+        int numberOf(const ShapeCache::FontEntry& font, bool add)
+        {
+            const auto it = std::find_if(fonts.begin(), fonts.end(), [&](const ShapeCache::FontEntry& kept) {
+                return kept.flags == font.flags && kept.face == font.face;
+            });
+            if (it != fonts.end())
+                return int(it - fonts.begin());
+            if (!add)
+                return -1;
+            fonts.push_back(font);
+            return int(fonts.size()) - 1;
+        }
+        void clear()
+        {
+            words.clear();
+            fonts = {};
+            faces = {};
+            glyphs = {};
+        }
     };
-    Shard& shardOf(const QString& key) { return m_shards[qHash(key) % kShards]; }
+    Shard& shardOf(const ShapeCache::FontEntry& font, QStringView text)
+    {
+        return m_shards[qHash(text, qHash(font.face.family)) % kShards];
+    }
 
     std::array<Shard, kShards> m_shards;
 };
-
-/// The key of a word in `font` shaped from `face` with `flags`: what decides its glyphs.
-QString sharedKey(const FaceKey& face, ShapingFlags flags, QStringView word)
-{
-    const QChar switches(u'0' + (flags.ligatures ? 1 : 0) + (flags.smallCaps ? 2 : 0));
-    QString key;
-    key.reserve(face.family.size() + face.style.size() + word.size() + 3);
-    key.append(face.family).append(QChar(0)).append(face.style).append(QChar(0)).append(switches).append(word);
-    return key;
-}
 
 } // namespace
 
@@ -262,26 +305,22 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
     }
     ++wordMisses;
     const FontEntry& entry = fonts[std::size_t(fontId)];
-    const QString key = sharedKey(entry.face, entry.flags, word);
     SharedWords& shared = SharedWords::instance();
-    std::shared_ptr<const SharedWord> known = shared.find(key);
-    if (!known) {
-        auto made = std::make_shared<SharedWord>();
-        shapeWithTextLayout(word.toString(), font, requested, made->glyphs, made->faces, made->width);
-        known = made;
-        shared.insert(key, std::move(made));
+    if (!shared.find(entry, word, sharedGlyphs, sharedFaces, sharedWidth)) {
+        sharedFaces.clear();
+        shapeWithTextLayout(word.toString(), font, requested, sharedGlyphs, sharedFaces, sharedWidth);
+        shared.insert(entry, word, sharedGlyphs, sharedFaces, sharedWidth);
     }
     // Its faces numbered as this thread numbers them: each of its few faces looked up once.
     std::array<int, kFacesRenumbered> slots;
-    const std::size_t renumbered = std::min(known->faces.size(), slots.size());
+    const std::size_t renumbered = std::min(sharedFaces.size(), slots.size());
     for (std::size_t k = 0; k < renumbered; ++k)
-        slots[k] = faceSlot(faces, known->faces[k]);
-    std::vector<CachedGlyph> glyphs = known->glyphs;
-    for (CachedGlyph& glyph : glyphs) {
+        slots[k] = faceSlot(faces, sharedFaces[k]);
+    for (CachedGlyph& glyph : sharedGlyphs) {
         const auto face = std::size_t(glyph.face);
-        glyph.face = face < renumbered ? slots[face] : faceSlot(faces, known->faces[face]);
+        glyph.face = face < renumbered ? slots[face] : faceSlot(faces, sharedFaces[face]);
     }
-    return words.insert(fontId, word, glyphs, known->width);
+    return words.insert(fontId, word, sharedGlyphs, sharedWidth);
 }
 
 double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)
@@ -319,6 +358,8 @@ void ShapeCache::clear()
     pairs = emptyPairMap();
     scratchGlyphs = {};
     scratch = {};
+    sharedGlyphs = {};
+    sharedFaces = {};
 }
 
 } // namespace qv::text

@@ -94,6 +94,10 @@ struct ShapeCache
     PairMap pairs;                 ///< key: font id << 32 | left << 16 | right
     ShapedWord scratch;            ///< result slot of long words, a view of `scratchGlyphs`
     std::vector<CachedGlyph> scratchGlyphs; ///< glyphs of the last long word
+    /// The last word taken from (or put in) the words every thread shares, on its way in.
+    std::vector<CachedGlyph> sharedGlyphs;
+    std::vector<FaceKey> sharedFaces; ///< the faces its glyphs name, by position
+    double sharedWidth = 0;           ///< its advance
     /// Words `words` holds before trim empties it: kMaxCachedWords, fewer on a thread whose
     /// words mostly come from those every thread shares (a helper shaping ahead).
     std::size_t maxWords = kMaxCachedWords;
