@@ -7,15 +7,16 @@
 
 namespace qv::services {
 
-/// Longest stretch of event processing in one round of a wait, in milliseconds.
-inline constexpr int kWaitEventSliceMs = 10;
-/// Pause after each round, in milliseconds, so that a wait does not spin a core.
-inline constexpr int kWaitSleepMs = 1;
+/// Longest sleep between two looks at a wait's condition, in milliseconds: a condition another
+/// thread changes without posting the waiting thread anything is seen this late at most.
+inline constexpr int kWaitNudgeMs = 10;
+/// Sleep between two looks on a thread without an event loop, which nothing can wake sooner.
+inline constexpr int kWaitWithoutEventsMs = 1;
 
-/// Processes the calling thread's pending events in rounds of at most kWaitEventSliceMs, each
-/// followed by a kWaitSleepMs pause, until `done()` answers true or `msecs` have passed (below
-/// 0: no deadline). True when done; `done` is asked before the deadline, so a wait of 0 on a
-/// condition that already holds succeeds, and after each round's events, before its pause.
+/// Processes the calling thread's events as they arrive, sleeping in between, until `done()`
+/// answers true or `msecs` have passed (below 0: no deadline). True when done; `done` is asked
+/// before the deadline, so a wait of 0 on a condition that already holds succeeds, and after
+/// each event processed, so that a background result posted back ends the wait at once.
 bool waitProcessingEvents(int msecs, const std::function<bool()>& done);
 
 } // namespace qv::services

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -120,6 +121,27 @@ TEST(EventWait, WaitsProcessingEventsUntilDoneOrTheDeadline)
     bool fired = false;
     QTimer::singleShot(1, [&] { fired = true; });
     EXPECT_TRUE(waitProcessingEvents(-1, [&] { return fired; }));
+}
+
+TEST(EventWait, SeesAConditionAnotherThreadChangesWithoutPostingAnything)
+{
+    // Nothing is posted to the waiting thread: the wait must not sleep until an event that never
+    // comes, on a thread with an event loop or on one without.
+    const auto waitForFlagSetElsewhere = [] {
+        std::atomic<bool> flag = false;
+        std::thread setter([&] {
+            QThread::msleep(2);
+            flag = true;
+        });
+        const bool seen = waitProcessingEvents(-1, [&] { return flag.load(); });
+        setter.join();
+        return seen;
+    };
+    EXPECT_TRUE(waitForFlagSetElsewhere());
+    bool seenWithoutEventLoop = false;
+    std::thread plain([&] { seenWithoutEventLoop = waitForFlagSetElsewhere(); });
+    plain.join();
+    EXPECT_TRUE(seenWithoutEventLoop);
 }
 
 } // namespace
