@@ -24,9 +24,6 @@ namespace {
 
 /// Buckets the kerning map starts with; it grows as needed.
 constexpr std::size_t kInitialBuckets = 8;
-/// Faces of a word another thread shaped that are renumbered once each; a word draws from one or
-/// two, and any beyond are looked up glyph by glyph.
-constexpr std::size_t kFacesRenumbered = 4;
 /// Wide enough that one line never wraps, in font pixels.
 constexpr qreal kUnwrappedLineWidth = 10000000;
 
@@ -55,6 +52,21 @@ int faceSlot(std::vector<FaceKey>& faces, const FaceKey& face)
         return static_cast<int>(it - faces.begin());
     faces.push_back(face);
     return static_cast<int>(faces.size()) - 1;
+}
+
+/// Makes the faces `glyphs` name by index in `from` name them in `to`, appending the ones `to`
+/// lacks. A word's glyphs mostly come from one face: each run of them is looked up once.
+void renumberFaces(std::vector<CachedGlyph>& glyphs, const std::vector<FaceKey>& from, std::vector<FaceKey>& to)
+{
+    int last = -1;
+    int renumbered = 0;
+    for (CachedGlyph& glyph : glyphs) {
+        if (glyph.face != last) {
+            last = glyph.face;
+            renumbered = faceSlot(to, from[std::size_t(last)]);
+        }
+        glyph.face = renumbered;
+    }
 }
 
 /// A glyph of a laid-out line: the family it is drawn from, its index and its x.
@@ -148,22 +160,6 @@ public:
 
 private:
     static constexpr std::size_t kShards = 16;
-
-    /// Makes the faces `glyphs` name by index in `from` name them in `to`, appending the ones
-    /// `to` lacks. A word's glyphs mostly come from one face: each run of them is looked up once.
-    static void renumberFaces(std::vector<CachedGlyph>& glyphs, const std::vector<FaceKey>& from,
-                              std::vector<FaceKey>& to)
-    {
-        int last = -1;
-        int renumbered = 0;
-        for (CachedGlyph& glyph : glyphs) {
-            if (glyph.face != last) {
-                last = glyph.face;
-                renumbered = faceSlot(to, from[std::size_t(last)]);
-            }
-            glyph.face = renumbered;
-        }
-    }
 
     struct Shard
     {
@@ -311,15 +307,8 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
         shapeWithTextLayout(word.toString(), font, requested, sharedGlyphs, sharedFaces, sharedWidth);
         shared.insert(entry, word, sharedGlyphs, sharedFaces, sharedWidth);
     }
-    // Its faces numbered as this thread numbers them: each of its few faces looked up once.
-    std::array<int, kFacesRenumbered> slots;
-    const std::size_t renumbered = std::min(sharedFaces.size(), slots.size());
-    for (std::size_t k = 0; k < renumbered; ++k)
-        slots[k] = faceSlot(faces, sharedFaces[k]);
-    for (CachedGlyph& glyph : sharedGlyphs) {
-        const auto face = std::size_t(glyph.face);
-        glyph.face = face < renumbered ? slots[face] : faceSlot(faces, sharedFaces[face]);
-    }
+    // Its faces numbered as this thread numbers them.
+    renumberFaces(sharedGlyphs, sharedFaces, faces);
     return words.insert(fontId, word, sharedGlyphs, sharedWidth);
 }
 
