@@ -26,13 +26,12 @@ bool waitProcessingEvents(int msecs, const std::function<bool()>& done)
             return true;
         if (deadline.hasExpired())
             return false;
-        const qint64 left = deadline.remainingTime();
-        const int sleep = int(left < 0 ? kWaitNudgeMs : std::clamp<qint64>(left, 1, kWaitNudgeMs));
         if (!hasEvents) {
-            QThread::msleep(std::min(sleep, kWaitWithoutEventsMs));
+            QThread::msleep(kWaitWithoutEventsMs);
             continue;
         }
-        nudge.start(sleep);
+        const qint64 left = deadline.remainingTime();
+        nudge.start(int(left < 0 ? kWaitNudgeMs : std::clamp<qint64>(left, 1, kWaitNudgeMs)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
