@@ -255,7 +255,8 @@ TEST(TotalFit, HugeWordsAndHairlineColumnsFinish)
 // must be those of trying every line. Random paragraphs in random settings, including the
 // ones the shortcut must stay away from: runs of negative width, ligatures split at a
 // hyphenation point whose tail is wider than the whole ligature, lines of other widths
-// before the uniform ones, tabs, hyphens and forced breaks.
+// before the uniform ones, tabs, hyphens and forced breaks; and paragraphs long enough that the
+// list of active nodes sheds its front.
 TEST(TotalFit, PassingOverLooseLinesChoosesTheSameBreaks)
 {
     test::Draw draw { 12345 };
@@ -270,7 +271,9 @@ TEST(TotalFit, PassingOverLooseLinesChoosesTheSameBreaks)
         const bool tabs = draw(4) == 0;
         QString text;
         QList<std::pair<int, int>> ligatures; // start and length of words shaped as one cluster
-        const int words = 5 + draw(120);
+        // Every tenth paragraph long enough that the nodes no longer active pile up in front of
+        // those that are, and are erased.
+        const int words = 5 + draw(round % 10 == 0 ? 1500 : 120);
         for (int w = 0; w < words; ++w) {
             if (w > 0)
                 text += draw(40) == 0 ? u"\n"_s : draw(tabs ? 6 : 30) == 0 ? u"\t"_s : u" "_s;

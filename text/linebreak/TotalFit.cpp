@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace qv::text {
@@ -27,6 +28,10 @@ constexpr double kDominanceGap = kAdjacentFitnessDemerits;
 constexpr double kOverLadderDemerits = kOverfullDemerits / 2;
 /// Hyphen counts the candidate table holds directly.
 constexpr int kHyphenSlots = 8;
+/// Nodes no longer active the front of the active list may hold before they are erased: the
+/// oldest nodes end being active first, and moving every later node down over them at each break
+/// cost more than the search's scoring (the list is erased once they outnumber those active).
+constexpr size_t kInactiveNodesKept = 256;
 /// Badness of lines with adjustment ratio 1 and 2 in size, as `score` works it out: lower
 /// bounds for lines stretched or shrunk further.
 constexpr double kStiffBadness = std::min(kMaxBadness, 100 * 1.0 * 1.0 * 1.0) + kLinePenalty;
@@ -209,7 +214,7 @@ public:
         BreakScan scan = startScan();
         OverfullStart overfull;
         examineNodes(end, scan, overfull);
-        if (candidates.empty() && overfull.found && (end.forced || active.empty()))
+        if (candidates.empty() && overfull.found && (end.forced || head == active.size()))
             addOverfullCandidate(end, overfull);
         pruneLineKeys();
         dropDominated();
@@ -222,7 +227,7 @@ public:
     bool bestPath(int last, QList<int>& out, double& demerits) const
     {
         const ActiveNode* winner = nullptr;
-        for (const ActiveNode& node : active) {
+        for (const ActiveNode& node : std::span(active).subspan(head)) {
             if (node.breakIndex == last && (!winner || node.demerits < winner->demerits))
                 winner = &node;
         }
@@ -298,7 +303,10 @@ private:
     /// start from, and the nodes that stay active (those whose lines are not yet too long).
     void examineNodes(const BreakEnd& end, BreakScan& scan, OverfullStart& overfull)
     {
-        size_t stay = 0; // nodes that stay active move down to the front
+        // Nodes that stay active move down over those that do not, unless no node before them
+        // stayed: then the list starts after those, at `first`.
+        size_t first = head;
+        size_t stay = head;
         const size_t activeCount = active.size();
         const size_t runStart = run.from;
         size_t runFrom = runStart;
@@ -308,7 +316,7 @@ private:
             && run.lastStart < end.endItem;
         LineSegment segment; // of the last line before the uniform one that was measured
         size_t passed = 0;   // nodes of the loose run passed over
-        for (size_t k = 0; k < activeCount; ++k) {
+        for (size_t k = head; k < activeCount; ++k) {
             const ActiveNode& node = active[k];
             if (k == runStart)
                 runFrom = stay;
@@ -344,11 +352,25 @@ private:
                 if (stay != k) // most nodes stay where they are
                     active[stay] = node;
                 ++stay;
+            } else if (stay == first) {
+                first = stay = k + 1;
             }
         }
         active.resize(stay);
-        run.from = runStart < activeCount ? runFrom : stay;
+        head = first;
+        run.from = std::max(runStart < activeCount ? runFrom : stay, head);
         breaker.looseNodesPassed += qint64(passed);
+        eraseInactiveFront();
+    }
+
+    /// Erases the nodes in front of the active ones once they are many and outnumber them.
+    void eraseInactiveFront()
+    {
+        if (head < kInactiveNodesKept || head < active.size() - head)
+            return;
+        active.erase(active.begin(), active.begin() + std::ptrdiff_t(head));
+        run.from -= head;
+        head = 0;
     }
 
     /// The available width of the line from `node`, and its segment when it lies before the
@@ -575,6 +597,7 @@ private:
     const bool ladderPassable;
     bool blocked = false;
     LooseRun run;
+    size_t head = 0; ///< the first active node in `active`; those before it are no longer active
 };
 
 } // namespace
