@@ -350,6 +350,10 @@ void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
         }
         return;
     }
+    if (m_narrow) {
+        narrowLeftEdges(first, count, out);
+        return;
+    }
     // As the iterator reads them: from the group's first item, each x the one before plus its
     // width but where an item is kept.
     qsizetype i = first / kGroup * kGroup;
@@ -367,6 +371,40 @@ void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
             x = valueOf(m_words.at(groupWord(i / kGroup)));
         else if (isKept(i))
             x = valueOf(m_words.at(keptWord(nextKept++)));
+        else
+            x = x + width;
+    }
+}
+
+void PlacedItems::narrowLeftEdges(qsizetype first, qsizetype count, double* out) const
+{
+    // As leftEdges reads them, with the widths looked up once and each item's byte read once, in
+    // place: the painting asks for every glyph of every line.
+    double widths[kMaxNarrowWidths];
+    const qsizetype widthCount = std::min<qsizetype>(m_widthCount, kMaxNarrowWidths);
+    for (qsizetype w = 0; w < widthCount; ++w)
+        widths[w] = widthAt(w);
+    const quint64* const words = m_words.constData();
+    const quint64* const cells = words + cellWord();
+    const auto cellOf = [cells](qsizetype k) {
+        return quint8(cells[k / kNarrowCellsPerWord] >> (8 * (k % kNarrowCellsPerWord)));
+    };
+    qsizetype i = first / kGroup * kGroup;
+    qsizetype nextKept = qsizetype(quint16(words[groupWord(i / kGroup) + 1] >> kKeptBeforeShift));
+    double x = valueOf(words[groupWord(i / kGroup)]);
+    const qsizetype end = first + count;
+    quint8 cell = cellOf(i);
+    for (;;) {
+        if (i >= first)
+            out[i - first] = x;
+        if (++i == end)
+            return;
+        const double width = widths[cell & kNarrowWidthMask];
+        cell = cellOf(i);
+        if (i % kGroup == 0)
+            x = valueOf(words[groupWord(i / kGroup)]);
+        else if (cell & kNarrowKeptBit)
+            x = valueOf(words[keptWord(nextKept++)]);
         else
             x = x + width;
     }

@@ -156,6 +156,8 @@ private:
     void readCell(qsizetype i, PlacedItem& item) const;
     /// The cell of item `i`.
     quint16 cellAt(qsizetype i) const;
+    /// leftEdges of a list of narrow cells.
+    void narrowLeftEdges(qsizetype first, qsizetype count, double* out) const;
     /// Whether item `i` is one that does not follow on from the one before it.
     bool isKept(qsizetype i) const;
     /// Word of group `g`'s first item.
