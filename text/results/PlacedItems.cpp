@@ -283,9 +283,8 @@ void PlacedItems::readKept(qsizetype word, PlacedItem& item) const
     item.length = quint16(m_words.at(word + 1) >> kKeptLengthShift);
 }
 
-void PlacedItems::readCell(qsizetype i, PlacedItem& item) const
+void PlacedItems::readCell(quint16 cell, PlacedItem& item) const
 {
-    const Cell cell = cellAt(i);
     item.width = widthAt(cell & kWidthMask);
     if (const Cell length = cell >> kLengthShift; length != kKeptLength)
         item.length = length;
@@ -310,11 +309,6 @@ quint16 PlacedItems::cellAt(qsizetype i) const
     const Cell kind = kNarrowKinds[(narrow >> kNarrowKindShift) & kNarrowKindMask];
     return Cell((narrow & kNarrowWidthMask) | (kind << kKindShift) | (Cell(1) << kLengthShift)
         | ((narrow & kNarrowKeptBit) ? kKeptBit : 0));
-}
-
-bool PlacedItems::isKept(qsizetype i) const
-{
-    return cellAt(i) & kKeptBit;
 }
 
 bool PlacedItems::singleLeftToRight(qsizetype first, qsizetype count) const
@@ -360,16 +354,17 @@ void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
     qsizetype nextKept = qsizetype(quint16(m_words.at(groupWord(i / kGroup) + 1) >> kKeptBeforeShift));
     double x = valueOf(m_words.at(groupWord(i / kGroup)));
     const qsizetype end = first + count;
+    Cell cell = cellAt(i);
     for (;;) {
-        const Cell cell = cellAt(i);
         if (i >= first)
             out[i - first] = x;
         if (++i == end)
             return;
         const double width = widthAt(cell & kWidthMask);
+        cell = cellAt(i);
         if (i % kGroup == 0)
             x = valueOf(m_words.at(groupWord(i / kGroup)));
-        else if (isKept(i))
+        else if (cell & kKeptBit)
             x = valueOf(m_words.at(keptWord(nextKept++)));
         else
             x = x + width;
@@ -431,7 +426,7 @@ PlacedItems::const_iterator::const_iterator(const PlacedItems* items, qsizetype 
     m_nextKept = int(quint16(items->m_words.at(word + 1) >> kKeptBeforeShift));
     m_index = first;
     items->readKept(word, m_item);
-    items->readCell(first, m_item);
+    items->readCell(items->cellAt(first), m_item);
     while (m_index < std::min<qsizetype>(index, items->m_size))
         ++*this;
 }
@@ -447,16 +442,18 @@ PlacedItems::const_iterator& PlacedItems::const_iterator::operator++()
         m_items->readWhole(m_index, m_item);
         return *this;
     }
+    // The cell read once, for whether the item is kept and for its fields.
+    const Cell cell = m_items->cellAt(m_index);
     if (m_index % kGroup == 0) {
         m_items->readKept(m_items->groupWord(m_index / kGroup), m_item);
-    } else if (m_items->isKept(m_index)) {
+    } else if (cell & kKeptBit) {
         m_items->readKept(m_items->keptWord(m_nextKept++), m_item);
     } else {
         // The very additions the breaker made when it placed the item.
         m_item.x = m_item.x + m_item.width;
         m_item.start = m_item.start + m_item.length;
     }
-    m_items->readCell(m_index, m_item);
+    m_items->readCell(cell, m_item);
     return *this;
 }
 

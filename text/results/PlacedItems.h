@@ -152,14 +152,12 @@ private:
     void readWhole(qsizetype i, PlacedItem& item) const;
     /// Reads what a group's first item or an item that does not follow on keeps.
     void readKept(qsizetype word, PlacedItem& item) const;
-    /// Fills the fields item `i`'s cell holds.
-    void readCell(qsizetype i, PlacedItem& item) const;
+    /// Fills the fields an item's `cell` holds.
+    void readCell(quint16 cell, PlacedItem& item) const;
     /// The cell of item `i`.
     quint16 cellAt(qsizetype i) const;
     /// leftEdges of a list of narrow cells.
     void narrowLeftEdges(qsizetype first, qsizetype count, double* out) const;
-    /// Whether item `i` is one that does not follow on from the one before it.
-    bool isKept(qsizetype i) const;
     /// Word of group `g`'s first item.
     qsizetype groupWord(qsizetype g) const { return widthWords() + 2 * g; }
     /// Word of the `k`th item that does not follow on.
