@@ -344,61 +344,45 @@ void PlacedItems::leftEdges(qsizetype first, qsizetype count, double* out) const
         }
         return;
     }
-    if (m_narrow) {
-        narrowLeftEdges(first, count, out);
+    if (!m_narrow) {
+        walkLeftEdges(first, count, out, [this](qsizetype k) { return cellAt(k); },
+                      [this](Cell cell) { return widthAt(cell & kWidthMask); }, kKeptBit);
         return;
     }
-    // As the iterator reads them: from the group's first item, each x the one before plus its
-    // width but where an item is kept.
-    qsizetype i = first / kGroup * kGroup;
-    qsizetype nextKept = qsizetype(quint16(m_words.at(groupWord(i / kGroup) + 1) >> kKeptBeforeShift));
-    double x = valueOf(m_words.at(groupWord(i / kGroup)));
-    const qsizetype end = first + count;
-    Cell cell = cellAt(i);
-    for (;;) {
-        if (i >= first)
-            out[i - first] = x;
-        if (++i == end)
-            return;
-        const double width = widthAt(cell & kWidthMask);
-        cell = cellAt(i);
-        if (i % kGroup == 0)
-            x = valueOf(m_words.at(groupWord(i / kGroup)));
-        else if (cell & kKeptBit)
-            x = valueOf(m_words.at(keptWord(nextKept++)));
-        else
-            x = x + width;
-    }
-}
-
-void PlacedItems::narrowLeftEdges(qsizetype first, qsizetype count, double* out) const
-{
-    // As leftEdges reads them, with the widths looked up once and each item's byte read once, in
-    // place: the painting asks for every glyph of every line.
+    // One byte an item: the line's few widths looked up once and each byte read in place, for the
+    // painting asks for every glyph of every line.
     double widths[kMaxNarrowWidths];
     const qsizetype widthCount = std::min<qsizetype>(m_widthCount, kMaxNarrowWidths);
     for (qsizetype w = 0; w < widthCount; ++w)
         widths[w] = widthAt(w);
+    const quint64* const cells = m_words.constData() + cellWord();
+    walkLeftEdges(first, count, out,
+                  [cells](qsizetype k) { return quint8(cells[k / kNarrowCellsPerWord] >> (8 * (k % kNarrowCellsPerWord))); },
+                  [&widths](quint8 cell) { return widths[cell & kNarrowWidthMask]; }, kNarrowKeptBit);
+}
+
+template <typename CellOf, typename WidthOf>
+void PlacedItems::walkLeftEdges(qsizetype first, qsizetype count, double* out, CellOf cellOf, WidthOf widthOf,
+                                unsigned keptBit) const
+{
+    // As the iterator reads them: from the group's first item, each x the one before plus its
+    // width but where an item is kept; each item's cell read once.
     const quint64* const words = m_words.constData();
-    const quint64* const cells = words + cellWord();
-    const auto cellOf = [cells](qsizetype k) {
-        return quint8(cells[k / kNarrowCellsPerWord] >> (8 * (k % kNarrowCellsPerWord)));
-    };
     qsizetype i = first / kGroup * kGroup;
     qsizetype nextKept = qsizetype(quint16(words[groupWord(i / kGroup) + 1] >> kKeptBeforeShift));
     double x = valueOf(words[groupWord(i / kGroup)]);
     const qsizetype end = first + count;
-    quint8 cell = cellOf(i);
+    auto cell = cellOf(i);
     for (;;) {
         if (i >= first)
             out[i - first] = x;
         if (++i == end)
             return;
-        const double width = widths[cell & kNarrowWidthMask];
+        const double width = widthOf(cell);
         cell = cellOf(i);
         if (i % kGroup == 0)
             x = valueOf(words[groupWord(i / kGroup)]);
-        else if (cell & kNarrowKeptBit)
+        else if (cell & keptBit)
             x = valueOf(words[keptWord(nextKept++)]);
         else
             x = x + width;

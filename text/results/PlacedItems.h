@@ -156,8 +156,11 @@ private:
     void readCell(quint16 cell, PlacedItem& item) const;
     /// The cell of item `i`.
     quint16 cellAt(qsizetype i) const;
-    /// leftEdges of a list of narrow cells.
-    void narrowLeftEdges(qsizetype first, qsizetype count, double* out) const;
+    /// leftEdges from the cells `cellOf(i)` gives, `widthOf(cell)` their widths, `keptBit` marking
+    /// the items that do not follow on.
+    template <typename CellOf, typename WidthOf>
+    void walkLeftEdges(qsizetype first, qsizetype count, double* out, CellOf cellOf, WidthOf widthOf,
+                       unsigned keptBit) const;
     /// Word of group `g`'s first item.
     qsizetype groupWord(qsizetype g) const { return widthWords() + 2 * g; }
     /// Word of the `k`th item that does not follow on.
