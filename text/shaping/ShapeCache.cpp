@@ -302,14 +302,15 @@ const ShapedWord& ShapeCache::shapeWord(int fontId, const QFont& font, const Fac
     ++wordMisses;
     const FontEntry& entry = fonts[std::size_t(fontId)];
     SharedWords& shared = SharedWords::instance();
-    if (!shared.find(entry, word, sharedGlyphs, sharedFaces, sharedWidth)) {
+    double width = 0;
+    if (!shared.find(entry, word, sharedGlyphs, sharedFaces, width)) {
         sharedFaces.clear();
-        shapeWithTextLayout(word.toString(), font, requested, sharedGlyphs, sharedFaces, sharedWidth);
-        shared.insert(entry, word, sharedGlyphs, sharedFaces, sharedWidth);
+        shapeWithTextLayout(word.toString(), font, requested, sharedGlyphs, sharedFaces, width);
+        shared.insert(entry, word, sharedGlyphs, sharedFaces, width);
     }
     // Its faces numbered as this thread numbers them.
     renumberFaces(sharedGlyphs, sharedFaces, faces);
-    return words.insert(fontId, word, sharedGlyphs, sharedWidth);
+    return words.insert(fontId, word, sharedGlyphs, width);
 }
 
 double ShapeCache::kerning(int fontId, const QFont& font, const FaceKey& requested, QChar left, QChar right)

@@ -97,7 +97,6 @@ struct ShapeCache
     /// The last word taken from (or put in) the words every thread shares, on its way in.
     std::vector<CachedGlyph> sharedGlyphs;
     std::vector<FaceKey> sharedFaces; ///< the faces its glyphs name, by position
-    double sharedWidth = 0;           ///< its advance
     /// Words `words` holds before trim empties it: kMaxCachedWords, fewer on a thread whose
     /// words mostly come from those every thread shares (a helper shaping ahead).
     std::size_t maxWords = kMaxCachedWords;
